@@ -1,0 +1,65 @@
+// The few operating-system services the station needs: local time, a blocking
+// sleep and the log file's directory and file. Each sits behind a seam that
+// tests replace; the real implementations live in win32/ and posix/.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+struct LocalTime {
+    int year = 1970;
+    int month = 1;  // 1..12
+    int day = 1;    // 1..31
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int millisecond = 0;
+};
+
+// The current local wall-clock time (not UTC).
+LocalTime localNow();
+// Blocks the calling thread.
+void sleepMilliseconds(unsigned milliseconds);
+
+struct WriteResult {
+    std::size_t written = 0;
+    std::uint32_t errorCode = 0;  // the system's error code when the write failed, else 0
+    bool ok = true;               // the call itself succeeded
+};
+
+class File {
+public:
+    virtual ~File() = default;
+    // One direct, unbuffered write to the operating system.
+    virtual WriteResult write(const void* data, std::size_t size) = 0;
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    // Result deliberately not reported: an existing directory is fine and any
+    // other failure shows up when the file is created.
+    virtual void createDirectory(const std::string& path) = 0;
+    // Opens the file for reading and writing without sharing, creating it if
+    // absent; writing continues at its end. Null when it cannot be opened.
+    virtual std::unique_ptr<File> openForAppend(const std::string& path) = 0;
+};
+
+// Seams. Each setter returns the previous implementation; null restores the real one.
+using ClockFunction = LocalTime (*)();
+using SleepFunction = void (*)(unsigned);
+ClockFunction setClock(ClockFunction clock);
+SleepFunction setSleep(SleepFunction sleep);
+FileSystem& fileSystem();
+FileSystem* setFileSystem(FileSystem* fs);
+
+// The real implementations, provided per platform.
+LocalTime systemLocalNow();
+void systemSleepMilliseconds(unsigned milliseconds);
+FileSystem& systemFileSystem();
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+#include <windows.h>
+
+#include "../platform.h"
+
+namespace platform {
+namespace {
+
+class Win32File final : public File {
+public:
+    explicit Win32File(HANDLE handle) : handle_(handle) {}
+    ~Win32File() override { CloseHandle(handle_); }
+    Win32File(const Win32File&) = delete;
+    Win32File& operator=(const Win32File&) = delete;
+
+    WriteResult write(const void* data, std::size_t size) override {
+        WriteResult result;
+        DWORD written = 0;
+        result.ok = WriteFile(handle_, data, static_cast<DWORD>(size), &written, nullptr) != 0;
+        result.written = written;
+        if (!result.ok) result.errorCode = GetLastError();
+        return result;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+class Win32FileSystem final : public FileSystem {
+public:
+    void createDirectory(const std::string& path) override { CreateDirectoryA(path.c_str(), nullptr); }
+
+    std::unique_ptr<File> openForAppend(const std::string& path) override {
+        // No sharing: nobody else may open the production record while we hold it.
+        HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return nullptr;
+        if (SetFilePointer(handle, 0, nullptr, FILE_END) == INVALID_SET_FILE_POINTER &&
+            GetLastError() != NO_ERROR) {
+            CloseHandle(handle);
+            return nullptr;
+        }
+        return std::make_unique<Win32File>(handle);
+    }
+};
+
+}  // namespace
+
+LocalTime systemLocalNow() {
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    return LocalTime{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds};
+}
+
+void systemSleepMilliseconds(unsigned milliseconds) { Sleep(milliseconds); }
+
+FileSystem& systemFileSystem() {
+    static Win32FileSystem fs;
+    return fs;
+}
+
+}  // namespace platform
