@@ -1,0 +1,53 @@
+#include "d2xx.h"
+
+#include "dialogs.h"
+
+std::uint32_t DeviceCount = 0;
+std::vector<FT_Device_Info_Node> DeviceInfoList;
+
+FT_STATUS ReadDeviceCount() {
+    FT_STATUS status = FT_CreateDeviceInfoList(&DeviceCount);
+    if (status != FT_OK) ReportDriverError("FT_CreateDeviceInfoList", status);
+    return status;
+}
+
+FT_STATUS ReadDeviceInfoList() {
+    // Kept entries keep their contents, added ones start all zero.
+    DeviceInfoList.resize(DeviceCount, FT_Device_Info_Node{});
+    FT_STATUS status = FT_GetDeviceInfoList(DeviceInfoList.empty() ? nullptr : DeviceInfoList.data(), &DeviceCount);
+    if (status != FT_OK) ReportDriverError("FT_GetDeviceInfoList", status);
+    return status;
+}
+
+std::string DriverErrorMessage(const std::string& operation, FT_STATUS status) {
+    static const char* const texts[] = {
+        " - Invalid handle...",
+        " - Device not found...",
+        " - Device not opened...",
+        " - General IO error...",
+        " - Insufficient resources...",
+        " - Invalid parameter...",
+        " - Invalid baud rate...",
+        " Device not opened for erase...",
+        " Device not opened for write...",
+        " - Failed to write...",
+        " - EEPROM read failed...",
+        " - EEPROM write failed...",
+        " - EEPROM erase failed...",
+        " - EEPROM not present...",
+        " - EEPROM not programmed...",
+        " - Invalid arguments...",
+        " - Other error ...",
+    };
+    if (status >= 1 && status <= 17) return operation + texts[status - 1];
+    return std::string();
+}
+
+void ReportDriverError(const std::string& operation, FT_STATUS status) {
+    if (status == FT_OK) return;
+    tk::MessageDlg(DriverErrorMessage(operation, status), tk::DialogType::Error, tk::DialogButtons::OK);
+}
+
+std::uint32_t UsableDeviceCount() {
+    return DeviceCount < DeviceInfoList.size() ? DeviceCount : static_cast<std::uint32_t>(DeviceInfoList.size());
+}

@@ -1,0 +1,37 @@
+// Module main: the station window, its two operations and the log file.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "button.h"
+#include "form.h"
+#include "labeled_edit.h"
+#include "log_file.h"
+#include "memo.h"
+
+class TForm1 : public tk::Form {
+public:
+    using tk::Form::Form;
+    const char* className() const override { return "TForm1"; }
+
+    tk::Button* BitBtn1 = nullptr;      // INIT
+    tk::Button* BitBtn2 = nullptr;      // Program
+    tk::Button* BitBtn3 = nullptr;      // Close
+    tk::LabeledEdit* LocEdit = nullptr; // location ID of the programming port
+    tk::Memo* Memo1 = nullptr;          // message list
+
+    void BitBtn1Click(tk::Control* sender);  // port discovery
+    void BitBtn2Click(tk::Control* sender);  // programming and verification
+    void LocEditChange(tk::Control* sender);
+    void Memo1Change(tk::Control* sender);
+    // Appends one line to the log file.
+    void log(const std::string& text);
+
+    tk::Control** fieldByName(const std::string& name) override;
+    tk::NotifyEvent methodByName(const std::string& name) override;
+};
+
+extern TForm1* Form1;
+// The open log file, from a successful INIT to the next INIT.
+extern std::unique_ptr<LogFile> LogStream;

@@ -1,0 +1,86 @@
+// Base of the toolkit's controls. A control's settings live here; the native
+// window that shows it is its peer, attached by the widget set once the form
+// has been read from its description.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "property_value.h"
+
+namespace tk {
+
+class Form;
+class Control;
+
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const Rect& o) const {
+        return left == o.left && top == o.top && width == o.width && height == o.height;
+    }
+};
+
+using NotifyEvent = std::function<void(Control* sender)>;
+
+// The backend's side of one control.
+class ControlPeer {
+public:
+    virtual ~ControlPeer() = default;
+    virtual std::string text() const = 0;
+    virtual void setText(const std::string& text) = 0;
+    virtual void appendText(const std::string& text) = 0;  // at the end, through the selection
+    virtual void setEnabled(bool enabled) = 0;
+    virtual void setFocus() = 0;
+};
+
+class Control {
+public:
+    Control(Form& form, std::string name);
+    virtual ~Control();
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    virtual const char* className() const = 0;
+    const std::string& name() const { return name_; }
+    Form& form() const { return form_; }
+
+    Rect bounds;
+    int tabOrder = 0;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool visible() const { return visible_; }
+    virtual bool canFocus() const { return enabled_ && visible_; }
+    // Whether the control handles the Enter key itself.
+    virtual bool takesReturn() const { return false; }
+    virtual bool isButton() const { return false; }
+
+    std::string text() const;
+    void setText(const std::string& text);
+
+    // Sets one property read from a form description; false if the name is unknown.
+    virtual bool setProperty(const std::string& name, const PropertyValue& value);
+
+    void attachPeer(std::unique_ptr<ControlPeer> peer);
+    ControlPeer* peer() const { return peer_.get(); }
+
+    NotifyEvent onChange;
+    // Called by the backend when the native text changed.
+    void changed();
+
+protected:
+    std::string text_;  // the text until a peer holds it
+
+private:
+    Form& form_;
+    std::string name_;
+    bool enabled_ = true;
+    bool visible_ = true;
+    std::unique_ptr<ControlPeer> peer_;
+};
+
+}  // namespace tk

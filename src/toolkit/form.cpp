@@ -1,0 +1,132 @@
+#include "form.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "application.h"
+#include "button.h"
+#include "exceptions.h"
+#include "form_loader.h"
+#include "widget_set.h"
+
+namespace tk {
+
+bool RequireDerivedFormResource = false;
+
+Form::Form(Application& application) : application_(application) {}
+
+Form::~Form() = default;
+
+Control** Form::fieldByName(const std::string&) { return nullptr; }
+
+NotifyEvent Form::methodByName(const std::string&) { return nullptr; }
+
+void Form::loadFromResource() {
+    std::string resourceName = className();
+    for (char& c : resourceName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::optional<std::string> description = application_.widgetSet().findResource(resourceName);
+    if (!description) {
+        if (RequireDerivedFormResource)
+            throw EResNotFound(std::string("Form resource ") + className() +
+                               " not found. For resourceless forms CreateNew constructor must be used."
+                               " See the global variable RequireDerivedFormResource.");
+        return;
+    }
+    loadFormDescription(*this, *description);
+}
+
+Control* Form::findControl(const std::string& name) const {
+    for (const auto& control : controls_)
+        if (control->name() == name) return control.get();
+    return nullptr;
+}
+
+Button* Form::defaultButton() const {
+    for (const auto& control : controls_)
+        if (control->isButton() && static_cast<Button*>(control.get())->isDefault())
+            return static_cast<Button*>(control.get());
+    return nullptr;
+}
+
+Button* Form::cancelButton() const {
+    for (const auto& control : controls_)
+        if (control->isButton() && static_cast<Button*>(control.get())->isCancel())
+            return static_cast<Button*>(control.get());
+    return nullptr;
+}
+
+std::vector<Control*> Form::tabOrder() const {
+    std::vector<Control*> order;
+    for (const auto& control : controls_) order.push_back(control.get());
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Control* a, const Control* b) { return a->tabOrder < b->tabOrder; });
+    return order;
+}
+
+void Form::setFocus(Control* control) {
+    if (!control || !control->canFocus()) return;
+    focused_ = control;
+    if (control->peer()) control->peer()->setFocus();
+}
+
+void Form::focusFirst() {
+    for (Control* control : tabOrder())
+        if (control->canFocus()) {
+            setFocus(control);
+            return;
+        }
+}
+
+void Form::focusNext(bool forward) {
+    std::vector<Control*> order = tabOrder();
+    if (order.empty()) return;
+    auto at = std::find(order.begin(), order.end(), focused_);
+    std::size_t start = at == order.end() ? (forward ? order.size() - 1 : 0)
+                                          : static_cast<std::size_t>(at - order.begin());
+    for (std::size_t step = 1; step <= order.size(); ++step) {
+        std::size_t index = forward ? (start + step) % order.size()
+                                    : (start + order.size() - step % order.size()) % order.size();
+        if (order[index]->canFocus()) {
+            setFocus(order[index]);
+            return;
+        }
+    }
+}
+
+void Form::activated() {
+    if (focused_ && focused_->canFocus())
+        setFocus(focused_);
+    else
+        focusFirst();
+}
+
+void Form::focusChanged(Control* control) { focused_ = control; }
+
+void Form::controlDisabled(Control& control) {
+    // A disabled control loses the focus to the next one, as the system would leave it nowhere.
+    if (focused_ == &control) focusNext(true);
+}
+
+void Form::Close() {
+    // Nothing objects to closing; the main window ends the application.
+    if (application_.MainForm() == this) application_.Terminate();
+}
+
+void Form::attachPeer(std::unique_ptr<FormPeer> peer) { peer_ = std::move(peer); }
+
+bool Form::setProperty(const std::string& name, const PropertyValue& value) {
+    if (name == "Left") bounds.left = static_cast<int>(asInteger(name, value));
+    else if (name == "Top") bounds.top = static_cast<int>(asInteger(name, value));
+    else if (name == "ClientWidth") bounds.width = static_cast<int>(asInteger(name, value));
+    else if (name == "ClientHeight") bounds.height = static_cast<int>(asInteger(name, value));
+    else if (name == "Caption") caption_ = asString(name, value);
+    else return false;
+    return true;
+}
+
+Control& Form::addControl(std::unique_ptr<Control> control) {
+    controls_.push_back(std::move(control));
+    return *controls_.back();
+}
+
+}  // namespace tk

@@ -1,0 +1,84 @@
+// A top-level window whose controls, settings and event bindings come from
+// its form description, a resource named after its class.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "control.h"
+#include "keyboard.h"
+
+namespace tk {
+
+class Application;
+class Button;
+
+// The backend's side of a form.
+class FormPeer {
+public:
+    virtual ~FormPeer() = default;
+    virtual void show() = 0;
+};
+
+class Form {
+public:
+    explicit Form(Application& application);
+    virtual ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    // The class name; the form description is the resource of that name in capitals.
+    virtual const char* className() const = 0;
+
+    // Published fields and methods, bound by name when the description is read.
+    virtual Control** fieldByName(const std::string& name);
+    virtual NotifyEvent methodByName(const std::string& name);
+
+    // Reads the form description from the program's resources.
+    void loadFromResource();
+
+    Application& application() const { return application_; }
+    const std::string& name() const { return name_; }
+    const std::string& caption() const { return caption_; }
+    Rect bounds;  // left and top of the window; width and height of its client area
+
+    const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
+    Control* findControl(const std::string& name) const;
+    Button* defaultButton() const;
+    Button* cancelButton() const;
+    // The controls in tab order.
+    std::vector<Control*> tabOrder() const;
+
+    Control* focused() const { return focused_; }
+    void setFocus(Control* control);
+    void focusFirst();          // the first control in tab order that can take the focus
+    void focusNext(bool forward);
+    void activated();           // the window became active
+    void focusChanged(Control* control);  // reported by the backend
+    void controlDisabled(Control& control);
+
+    KeyboardHandler& keyboard() { return keyboard_; }
+
+    // Asks the window to close; the main window ends the application.
+    void Close();
+
+    void attachPeer(std::unique_ptr<FormPeer> peer);
+    FormPeer* peer() const { return peer_.get(); }
+
+    // Used by the description reader.
+    void setName(const std::string& name) { name_ = name; }
+    bool setProperty(const std::string& name, const PropertyValue& value);
+    Control& addControl(std::unique_ptr<Control> control);
+
+private:
+    Application& application_;
+    std::string name_;
+    std::string caption_;
+    std::vector<std::unique_ptr<Control>> controls_;
+    Control* focused_ = nullptr;
+    KeyboardHandler keyboard_{*this};
+    std::unique_ptr<FormPeer> peer_;
+};
+
+}  // namespace tk

@@ -1,0 +1,42 @@
+// What the toolkit needs of a platform: resources, native windows, the
+// message loop and modal message boxes. win32/ implements it over native
+// controls; headless/ in memory for tests.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tk {
+
+class Application;
+class Form;
+
+enum class DialogType { Error, Warning, Information, Confirmation };
+enum class DialogButtons { OK, OKCancel };
+
+// Results of a modal dialog.
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+
+class WidgetSet {
+public:
+    virtual ~WidgetSet() = default;
+    // Prepares the platform and loads the application icon of that resource name.
+    virtual void initialize(const std::string& iconResource) = 0;
+    virtual std::optional<std::string> findResource(const std::string& name) const = 0;
+    // Creates the native window and controls and attaches them as peers.
+    virtual void createFormWindow(Form& form) = 0;
+    // Processes messages until terminate() was called.
+    virtual void runMessageLoop() = 0;
+    virtual void terminate() = 0;
+    // A modal message box; returns mrOk or mrCancel (closing it counts as Cancel
+    // where there is a Cancel button, else as OK).
+    virtual int messageBox(const std::string& caption, const std::string& text, DialogType type,
+                           DialogButtons buttons) = 0;
+    // The program file's name without its extension.
+    virtual std::string programName() const = 0;
+    // Ends the program at once with this exit code.
+    virtual void halt(int exitCode) = 0;
+};
+
+}  // namespace tk

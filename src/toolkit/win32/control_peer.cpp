@@ -1,0 +1,27 @@
+#include "control_peer.h"
+
+namespace tk::win32 {
+
+std::string Win32ControlPeer::text() const {
+    int length = GetWindowTextLengthA(hwnd_);
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    int copied = GetWindowTextA(hwnd_, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+    return text;
+}
+
+void Win32ControlPeer::setText(const std::string& text) { SetWindowTextA(hwnd_, text.c_str()); }
+
+void Win32ControlPeer::appendText(const std::string& text) {
+    // Through the selection at the end: rewriting the whole text would cost
+    // more with every line of a long shift.
+    LRESULT end = SendMessageA(hwnd_, WM_GETTEXTLENGTH, 0, 0);
+    SendMessageA(hwnd_, EM_SETSEL, static_cast<WPARAM>(end), end);
+    SendMessageA(hwnd_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void Win32ControlPeer::setEnabled(bool enabled) { EnableWindow(hwnd_, enabled ? TRUE : FALSE); }
+
+void Win32ControlPeer::setFocus() { SetFocus(hwnd_); }
+
+}  // namespace tk::win32

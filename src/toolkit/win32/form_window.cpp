@@ -1,0 +1,280 @@
+#include "form_window.h"
+
+#include <commctrl.h>
+
+#include <exception>
+
+#include "../application.h"
+#include "../button.h"
+#include "../exceptions.h"
+#include "../form.h"
+#include "../labeled_edit.h"
+#include "../memo.h"
+#include "control_peer.h"
+
+namespace tk::win32 {
+namespace {
+
+const char kFormClass[] = "progtool.Form";
+HICON closeGlyph = nullptr;
+
+class Win32FormPeer : public FormPeer {
+public:
+    Win32FormPeer(HWND hwnd, HFONT font) : hwnd_(hwnd), font_(font) {}
+    ~Win32FormPeer() override {
+        DestroyWindow(hwnd_);
+        DeleteObject(font_);
+    }
+    Win32FormPeer(const Win32FormPeer&) = delete;
+    Win32FormPeer& operator=(const Win32FormPeer&) = delete;
+
+    void show() override {
+        ShowWindow(hwnd_, SW_SHOWNORMAL);
+        UpdateWindow(hwnd_);
+    }
+    HWND hwnd() const { return hwnd_; }
+
+private:
+    HWND hwnd_;
+    HFONT font_;
+};
+
+Form* formOf(HWND hwnd) { return reinterpret_cast<Form*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
+Control* controlOf(HWND hwnd) { return reinterpret_cast<Control*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
+
+// Nothing may unwind through the system's window procedures.
+template <class Body>
+LRESULT guarded(Body body) {
+    try {
+        return body();
+    } catch (const std::exception& error) {
+        if (Application* application = Application::instance()) application->HandleException(error);
+        return 0;
+    }
+}
+
+Key keyOf(WPARAM virtualKey) {
+    switch (virtualKey) {
+    case VK_TAB: return Key::Tab;
+    case VK_RETURN: return Key::Return;
+    case VK_ESCAPE: return Key::Escape;
+    default: return Key::Other;
+    }
+}
+
+Key keyOfChar(WPARAM character) {
+    switch (character) {
+    case '\t': return Key::Tab;
+    case '\r': return Key::Return;
+    case 0x1B: return Key::Escape;
+    default: return Key::Other;
+    }
+}
+
+ShiftState shiftState() {
+    ShiftState state;
+    state.shift = GetKeyState(VK_SHIFT) < 0;
+    state.ctrl = GetKeyState(VK_CONTROL) < 0;
+    state.alt = GetKeyState(VK_MENU) < 0;
+    return state;
+}
+
+// Every control's window passes its keys and focus changes to the toolkit first.
+LRESULT CALLBACK controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+    auto* control = reinterpret_cast<Control*>(data);
+    return guarded([&]() -> LRESULT {
+        KeyboardHandler& keyboard = control->form().keyboard();
+        switch (message) {
+        case WM_KEYDOWN:
+            if (keyOf(wParam) != Key::Other && keyboard.keyDown(control, keyOf(wParam), shiftState())) return 0;
+            break;
+        case WM_KEYUP:
+            if (keyOf(wParam) != Key::Other && keyboard.keyUp(control, keyOf(wParam), shiftState())) return 0;
+            break;
+        case WM_CHAR:
+            if (keyOfChar(wParam) != Key::Other && keyboard.keyChar(control, keyOfChar(wParam))) return 0;
+            break;
+        case WM_SETFOCUS:
+            control->form().focusChanged(control);
+            break;
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(hwnd, controlProc, 0);
+            break;
+        default:
+            break;
+        }
+        return DefSubclassProc(hwnd, message, wParam, lParam);
+    });
+}
+
+LRESULT CALLBACK formProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Form* form = formOf(hwnd);
+    if (!form) return DefWindowProcA(hwnd, message, wParam, lParam);
+    return guarded([&]() -> LRESULT {
+        switch (message) {
+        case WM_COMMAND: {
+            Control* control = lParam ? controlOf(reinterpret_cast<HWND>(lParam)) : nullptr;
+            if (!control) break;
+            if (HIWORD(wParam) == BN_CLICKED && control->isButton()) {
+                auto* button = static_cast<Button*>(control);
+                form->application().RunEvent([button](Control*) { button->click(); }, button);
+            } else if (HIWORD(wParam) == EN_CHANGE) {
+                form->application().RunEvent([control](Control*) { control->changed(); }, control);
+            }
+            return 0;
+        }
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
+                form->activated();
+                return 0;
+            }
+            break;
+        case WM_SETFOCUS:
+            form->activated();
+            return 0;
+        case WM_CLOSE:
+            form->Close();
+            return 0;
+        default:
+            break;
+        }
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    });
+}
+
+HFONT createMessageFont() {
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof(metrics);
+    if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
+        return CreateFontIndirectA(&metrics.lfMessageFont);
+    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+// The one funnel through which every native control is made.
+struct CreateArgs {
+    const char* windowClass = "";
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    Rect rect;
+    std::string text;
+    HWND parent = nullptr;
+    HFONT font = nullptr;
+};
+
+HWND createChild(const CreateArgs& args) {
+    HWND hwnd = CreateWindowExA(args.exStyle, args.windowClass, args.text.c_str(), WS_CHILD | WS_VISIBLE | args.style,
+                                args.rect.left, args.rect.top, args.rect.width, args.rect.height, args.parent,
+                                nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (!hwnd) throw Exception(std::string("Cannot create a ") + args.windowClass + " control");
+    SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(args.font), FALSE);
+    return hwnd;
+}
+
+void bindControl(HWND hwnd, Control& control) {
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&control));
+    SetWindowSubclass(hwnd, controlProc, 0, reinterpret_cast<DWORD_PTR>(&control));
+    control.attachPeer(std::make_unique<Win32ControlPeer>(hwnd));
+}
+
+DWORD commonStyle(const Control& control) {
+    return WS_TABSTOP | (control.enabled() ? 0 : WS_DISABLED) | (control.visible() ? 0 : 0);
+}
+
+void createMemo(Memo& memo, HWND parent, HFONT font) {
+    CreateArgs args;
+    args.windowClass = "EDIT";
+    // Automatic vertical scrolling: without it the control refuses text beyond its visible lines.
+    args.style = commonStyle(memo) | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN |
+                 (memo.readOnly() ? ES_READONLY : 0) | (memo.wordWrap() ? 0 : ES_AUTOHSCROLL);
+    args.exStyle = WS_EX_CLIENTEDGE;
+    args.rect = memo.bounds;
+    args.parent = parent;
+    args.font = font;
+    std::string initial = memo.text();
+    HWND hwnd = createChild(args);
+    SendMessageA(hwnd, EM_SETLIMITTEXT, 0, 0);  // a whole shift's lines, not 30,000 characters
+    SetWindowTextA(hwnd, initial.c_str());
+    bindControl(hwnd, memo);
+}
+
+void createButton(Button& button, HWND parent, HFONT font) {
+    CreateArgs args;
+    args.windowClass = "BUTTON";
+    args.style = commonStyle(button) | (button.isDefault() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    args.rect = button.bounds;
+    args.text = button.caption();
+    args.parent = parent;
+    args.font = font;
+    HWND hwnd = createChild(args);
+    if (button.hasCloseGlyph() && closeGlyph)
+        SendMessageA(hwnd, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(closeGlyph));
+    bindControl(hwnd, button);
+}
+
+void createLabeledEdit(LabeledEdit& edit, HWND parent, HFONT font) {
+    CreateArgs label;
+    label.windowClass = "STATIC";
+    label.style = SS_LEFT | SS_NOPREFIX;
+    label.rect = edit.labelBounds();
+    label.text = edit.labelCaption();
+    label.parent = parent;
+    label.font = font;
+    createChild(label);  // part of the control; takes no focus
+
+    CreateArgs box;
+    box.windowClass = "EDIT";
+    box.style = commonStyle(edit) | ES_AUTOHSCROLL;
+    box.exStyle = WS_EX_CLIENTEDGE;
+    box.rect = edit.bounds;
+    box.text = edit.text();
+    box.parent = parent;
+    box.font = font;
+    bindControl(createChild(box), edit);
+}
+
+}  // namespace
+
+void registerFormWindowClass(const std::string& iconResource) {
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = formProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512) /* IDC_ARROW */);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kFormClass;
+    windowClass.hIcon = static_cast<HICON>(LoadImageA(instance, iconResource.c_str(), IMAGE_ICON,
+                                                      GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+    windowClass.hIconSm = static_cast<HICON>(LoadImageA(instance, iconResource.c_str(), IMAGE_ICON,
+                                                        GetSystemMetrics(SM_CXSMICON),
+                                                        GetSystemMetrics(SM_CYSMICON), 0));
+    RegisterClassExA(&windowClass);
+    closeGlyph = static_cast<HICON>(LoadImageA(instance, "TOOLBAR_CLOSE", IMAGE_ICON, 16, 16, 0));
+}
+
+void createNativeForm(Form& form) {
+    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    RECT outer{0, 0, form.bounds.width, form.bounds.height};
+    AdjustWindowRectEx(&outer, style, FALSE, 0);
+    HWND hwnd = CreateWindowExA(0, kFormClass, form.caption().c_str(), style, form.bounds.left, form.bounds.top,
+                                outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+    if (!hwnd) throw Exception("Cannot create the window of " + form.name());
+    HFONT font = createMessageFont();
+    form.attachPeer(std::make_unique<Win32FormPeer>(hwnd, font));
+
+    for (Control* control : form.tabOrder()) {
+        if (auto* memo = dynamic_cast<Memo*>(control)) createMemo(*memo, hwnd, font);
+        else if (auto* button = dynamic_cast<Button*>(control)) createButton(*button, hwnd, font);
+        else if (auto* edit = dynamic_cast<LabeledEdit*>(control)) createLabeledEdit(*edit, hwnd, font);
+    }
+    // Bound last, so that no handler runs while the window is still being built.
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&form));
+}
+
+HWND nativeWindowOf(const Form& form) {
+    auto* peer = dynamic_cast<Win32FormPeer*>(form.peer());
+    return peer ? peer->hwnd() : nullptr;
+}
+
+}  // namespace tk::win32
