@@ -1,0 +1,17 @@
+// Reading the location box back into a 32-bit USB location ID.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// How large a magnitude the text may carry; the 64-bit and the 32-bit program
+// differ only here.
+enum class IntegerRange { Int64, Int32 };
+
+// The range of the program being built: Int64 when pointers are 8 bytes.
+IntegerRange BuildIntegerRange();
+
+// Leading spaces/tabs, optional sign, optional base prefix ($ x X 0x 0X hex,
+// % binary, & octal), then digits up to the end. The result is the low 32 bits
+// of the (possibly negated) value. Throws tk::EConvertError on any other form.
+std::uint32_t LocationFromText(const std::string& text, IntegerRange range);

@@ -1,0 +1,182 @@
+#include "log_file.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "exceptions.h"
+#include "fake_file_system.h"
+
+namespace {
+
+const std::string kPath = "logs\\2017-03-09-14-05-07.log";
+
+class LogFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { previous_ = platform::setFileSystem(&fs_); }
+    void TearDown() override { platform::setFileSystem(previous_); }
+
+    FakeFileSystem fs_;
+
+private:
+    platform::FileSystem* previous_ = nullptr;
+};
+
+TEST(LogStamp, ZeroPaddedFieldsAndDroppedFraction) {
+    struct Case {
+        platform::LocalTime time;
+        const char* stamp;
+    };
+    const std::vector<Case> cases = {
+        {{2017, 3, 9, 14, 5, 7, 0}, "2017-03-09-14-05-07"},
+        {{2024, 12, 31, 23, 59, 59, 999}, "2024-12-31-23-59-59"},  // not rounded up
+        {{2000, 1, 1, 0, 0, 0, 500}, "2000-01-01-00-00-00"},
+        {{987, 10, 10, 10, 10, 10, 0}, "0987-10-10-10-10-10"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LogStamp(c.time), c.stamp);
+    EXPECT_EQ(LogPath("2017-03-09-14-05-07"), kPath);
+    EXPECT_EQ(kPath.size(), 5u + 19u + 4u);
+}
+
+TEST(EscapeLogText, ControlBytesAndBackslashBecomeHexEscapes) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", ""},
+        {"Old SN: VEK65F45B68", "Old SN: VEK65F45B68"},
+        {"A\r\nNew SN: X", "A\\x0D\\x0ANew SN: X"},
+        {"\\", "\\x5C"},
+        {"\\x41", "\\x5Cx41"},  // an escape in the input stays distinguishable
+        {std::string("\0", 1), "\\x00"},
+        {"\t\x1B\x1F", "\\x09\\x1B\\x1F"},
+        {"\x7F", "\\x7F"},
+        {" ~", " ~"},                    // 0x20 and 0x7E are printable
+        {"\x80\xE9\xFF", "\x80\xE9\xFF"},  // 8-bit text kept as it is
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(EscapeLogText(in), out) << out;
+}
+
+TEST_F(LogFileTest, OpenCreatesTheDirectoryThenTheFile) {
+    auto log = LogFile::Open(kPath);
+    ASSERT_TRUE(log);
+    EXPECT_EQ(fs_.calls, (std::vector<std::string>{"mkdir logs", "open " + kPath}));
+    EXPECT_EQ(fs_.files[kPath], "");
+}
+
+TEST_F(LogFileTest, LinesAreTheTextThenCrLfAsTwoWrites) {
+    auto log = LogFile::Open(kPath);
+    EXPECT_EQ(log->WriteLine("Log started. Location ID:289"), std::nullopt);
+    EXPECT_EQ(log->WriteLine("Old SN: FT4XQ\r\nNew SN: VEK00000000"), std::nullopt);
+    EXPECT_EQ(log->WriteLine(""), std::nullopt);
+    EXPECT_EQ(fs_.files[kPath],
+              "Log started. Location ID:289\r\n"
+              "Old SN: FT4XQ\\x0D\\x0ANew SN: VEK00000000\r\n"
+              "\r\n");
+    // Text and line end are separate writes; an empty text may skip its write.
+    std::vector<std::size_t> sizes = fs_.writeSizes;
+    sizes.erase(std::remove(sizes.begin(), sizes.end(), 0u), sizes.end());
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{28, 2, 40, 2, 2}));
+}
+
+TEST_F(LogFileTest, AnExistingFileIsAppendedTo) {
+    fs_.directories.insert("logs");
+    fs_.files[kPath] = "Log started. Location ID:289\r\nOld SN: A\r\n";
+    auto log = LogFile::Open(kPath);
+    log->WriteLine("New SN: VEK65F45B68");
+    EXPECT_EQ(fs_.files[kPath], "Log started. Location ID:289\r\nOld SN: A\r\nNew SN: VEK65F45B68\r\n");
+}
+
+TEST_F(LogFileTest, IncompleteWritesReportOneCodePerLine) {
+    using Plan = FakeFileSystem::Plan;
+    struct Case {
+        const char* what;
+        std::vector<Plan> plans;
+        std::optional<std::uint32_t> result;
+        std::string content;
+    };
+    const std::vector<Case> cases = {
+        {"text write fails", {{true, 112}}, 112u, "\r\n"},
+        {"text write short", {{false, 0, 3}}, 0u, "Old\r\n"},
+        {"line end fails", {{}, {true, 28}}, 28u, "Old SN: A"},
+        {"line end short", {{}, {false, 0, 1}}, 0u, "Old SN: A\r"},
+        {"both fail", {{true, 112}, {true, 5}}, 112u, ""},
+    };
+    for (const auto& c : cases) {
+        fs_.files.clear();
+        auto log = LogFile::Open(kPath);
+        fs_.plans.assign(c.plans.begin(), c.plans.end());
+        EXPECT_EQ(log->WriteLine("Old SN: A"), c.result) << c.what;
+        EXPECT_EQ(fs_.files[kPath], c.content) << c.what;
+        // The failure belongs to that line only.
+        EXPECT_EQ(log->WriteLine("next"), std::nullopt) << c.what;
+    }
+}
+
+TEST_F(LogFileTest, OpenFailureNamesThePath) {
+    fs_.logsIsAFile = true;
+    try {
+        LogFile::Open(kPath);
+        FAIL() << "opened";
+    } catch (const tk::EFCreateError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to create file \"logs\\2017-03-09-14-05-07.log\"");
+    }
+}
+
+// The real file system, in a scratch directory made the current one.
+class RealLogFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = platform::setFileSystem(nullptr);
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        oldCwd_ = cwd;
+        char tmpl[] = "/tmp/station_log_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        ASSERT_EQ(chdir(dir_.c_str()), 0);
+    }
+    void TearDown() override {
+        EXPECT_EQ(chdir(oldCwd_.c_str()), 0);
+        std::system(("rm -rf '" + dir_ + "'").c_str());
+        platform::setFileSystem(previous_);
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    std::string dir_;
+
+private:
+    std::string oldCwd_;
+    platform::FileSystem* previous_ = nullptr;
+};
+
+TEST_F(RealLogFileTest, WritesUnderLogsAndAppendsOnReopen) {
+    const std::string stamp = "2017-03-09-14-05-07";
+    {
+        auto log = LogFile::Open(LogPath(stamp));
+        EXPECT_EQ(log->WriteLine("Log started. Location ID:289"), std::nullopt);
+        EXPECT_EQ(log->WriteLine("Old SN: \xE9\\"), std::nullopt);
+        // Written straight through: visible before the file is closed.
+        EXPECT_EQ(Read("logs/" + stamp + ".log"), "Log started. Location ID:289\r\nOld SN: \xE9\\x5C\r\n");
+    }
+    LogFile::Open(LogPath(stamp))->WriteLine("New SN: VEK65F45B68");
+    EXPECT_EQ(Read("logs/" + stamp + ".log"),
+              "Log started. Location ID:289\r\nOld SN: \xE9\\x5C\r\nNew SN: VEK65F45B68\r\n");
+}
+
+TEST_F(RealLogFileTest, AFileNamedLogsMakesOpenFail) {
+    std::ofstream("logs") << "in the way";
+    EXPECT_THROW(LogFile::Open(LogPath("2017-03-09-14-05-07")), tk::EFCreateError);
+}
+
+}  // namespace

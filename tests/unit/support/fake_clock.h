@@ -1,0 +1,23 @@
+// A local clock for tests: stands still until a test, or the station's
+// blocking sleep, moves it on.
+#pragma once
+
+#include <vector>
+
+#include "platform.h"
+
+namespace fake_clock {
+
+// Installs the fake clock and sleep at `start`; uninstall restores the real ones.
+void install(const platform::LocalTime& start);
+void uninstall();
+
+void set(const platform::LocalTime& time);
+void advanceMilliseconds(long long milliseconds);
+platform::LocalTime now();
+// Every sleep the code asked for, in milliseconds.
+const std::vector<unsigned>& sleeps();
+
+platform::LocalTime at(int year, int month, int day, int hour, int minute, int second, int millisecond = 0);
+
+}  // namespace fake_clock
