@@ -1,0 +1,7 @@
+#include "startup.h"
+
+namespace sim {
+
+void start_once() {}
+
+}  // namespace sim
