@@ -1,1 +1,94 @@
-#include <gtest/gtest.h>
+// INIT: port discovery and the log file it starts.
+#include "station_fixture.h"
+
+#include "d2xx.h"
+
+namespace {
+const std::string kNotFound = "FT-X device could not be found. Programming port could not be determined.";
+const std::string kLogPath = "logs\\2024-03-15-14-30-00.log";
+}  // namespace
+
+using PortDiscoveryTest = StationTest;
+
+TEST_F(PortDiscoveryTest, FindsTheFirstFtxDeviceInListOrder) {
+    struct Case {
+        const char* scenario;
+        const char* foundLine;
+        const char* location;
+    } cases[] = {
+        {"device loc=0x121\n", "Port found at location ID: 289", "289"},
+        {"device loc=0x121\ndevice loc=0x131\n", "Port found at location ID: 289", "289"},
+        {"device loc=0x111 type=5\ndevice loc=0x131\n", "Port found at location ID: 305", "305"},
+        {"device loc=0x80000121\n", "Port found at location ID: -2147483359", "2147483937"},
+        {"device loc=0xFFFFFFFF\n", "Port found at location ID: -1", "4294967295"},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        sim::load_scenario_text(c.scenario);
+        init();
+        EXPECT_EQ(addedLines(), std::vector<std::string>{c.foundLine}) << c.scenario;
+        EXPECT_EQ(form->LocEdit->text(), c.location);
+        EXPECT_TRUE(form->BitBtn2->enabled());
+        EXPECT_EQ(files.files.count(kLogPath), 1u);
+        EXPECT_EQ(logContent(), std::string("Log started. Location ID:") + c.location + "\r\n");
+    }
+}
+
+TEST_F(PortDiscoveryTest, NoFtxDeviceSaysSoAndLeavesProgramDisabled) {
+    sim::load_scenario_text("device loc=0x121\n");
+    init();
+    ASSERT_TRUE(form->BitBtn2->enabled());
+    for (const char* scenario : {"", "device loc=0x111 type=5\n"}) {
+        sim::load_scenario_text(scenario);
+        init();
+        std::vector<std::string> added = addedLines();
+        EXPECT_EQ(std::vector<std::string>(added.end() - 2, added.end()), (std::vector<std::string>{"", kNotFound}));
+        EXPECT_FALSE(form->BitBtn2->enabled());
+        EXPECT_EQ(LogStream, nullptr) << "the earlier log file is closed";
+        EXPECT_EQ(form->LocEdit->text(), "289") << "the box keeps the last port found";
+    }
+}
+
+TEST_F(PortDiscoveryTest, ListFailureIsReportedAndInitGoesOnWithWhatTheListHolds) {
+    sim::load_scenario_text("device loc=0x121\nfail FT_CreateDeviceInfoList status=4 call=1\n");
+    init();
+    ASSERT_EQ(widgets.dialogs().size(), 1u);
+    EXPECT_EQ(widgets.dialogs()[0].text, "FT_CreateDeviceInfoList - General IO error...");
+    EXPECT_EQ(addedLines(), (std::vector<std::string>{"", kNotFound}));
+    init();
+    EXPECT_EQ(addedLines().back(), "Port found at location ID: 289");
+}
+
+TEST_F(PortDiscoveryTest, SecondInitInTheSameSecondAppendsToTheSameLog) {
+    sim::load_scenario_text("device loc=0x121\n");
+    init();
+    init();
+    EXPECT_EQ(addedLines(), (std::vector<std::string>{"Port found at location ID: 289",
+                                                      "Port found at location ID: 289"}));
+    EXPECT_EQ(logContent(), "Log started. Location ID:289\r\nLog started. Location ID:289\r\n");
+}
+
+TEST_F(PortDiscoveryTest, LogThatCannotBeCreatedKeepsFoundLineAndProgramDisabled) {
+    files.logsIsAFile = true;
+    sim::load_scenario_text("device loc=0x121\n");
+    widgets.answerDialogs({tk::mrOk});
+    init();
+    ASSERT_EQ(widgets.dialogs().size(), 1u);
+    EXPECT_EQ(widgets.dialogs()[0].text,
+              "Unable to create file \"logs\\2024-03-15-14-30-00.log\".\r\n\r\n"
+              "Press OK to ignore and risk data corruption.\r\n"
+              "Press Cancel to kill the program.");
+    EXPECT_EQ(addedLines(), std::vector<std::string>{"Port found at location ID: 289"});
+    EXPECT_EQ(form->LocEdit->text(), "289");
+    EXPECT_FALSE(form->BitBtn2->enabled());
+    EXPECT_EQ(LogStream, nullptr);
+}
+
+TEST_F(PortDiscoveryTest, FailedLogWriteIsReportedInTheMessageList) {
+    sim::load_scenario_text("device loc=0x121\n");
+    files.plans = {FakeFileSystem::Plan{true, 112, SIZE_MAX}, FakeFileSystem::Plan{}};
+    init();
+    EXPECT_EQ(addedLines(), (std::vector<std::string>{"Port found at location ID: 289", "Log write failed: 112"}));
+    EXPECT_TRUE(form->BitBtn2->enabled());
+}

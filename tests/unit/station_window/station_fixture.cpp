@@ -1,1 +1,63 @@
-#include <gtest/gtest.h>
+#include "station_fixture.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "d2xx.h"
+#include "memo.h"
+
+std::string formDescription() {
+    std::ifstream in(FORM_DESCRIPTION_FILE, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void StationTest::SetUp() {
+    sim::reset();
+    fake_clock::install(fake_clock::at(2024, 3, 15, 14, 30, 0));
+    files = FakeFileSystem{};
+    platform::setFileSystem(&files);
+    DeviceCount = 0;
+    DeviceInfoList.clear();
+    LogStream.reset();
+    tk::RequireDerivedFormResource = true;
+    widgets.setResource("TFORM1", formDescription());
+    widgets.setResource("MAINICON", "icon");
+    startStation();
+}
+
+void StationTest::startStation() {
+    application = std::make_unique<tk::Application>(widgets);
+    application->Initialize();
+    application->CreateForm(Form1);
+    form = Form1;
+    application->Run();
+}
+
+void StationTest::TearDown() {
+    LogStream.reset();
+    application.reset();
+    Form1 = nullptr;
+    platform::setFileSystem(nullptr);
+    fake_clock::uninstall();
+    sim::reset();
+}
+
+std::vector<std::string> StationTest::lines() const { return tk::splitLines(form->Memo1->text()); }
+
+std::vector<std::string> StationTest::addedLines() const {
+    std::vector<std::string> all = lines();
+    return std::vector<std::string>(all.begin() + 6, all.end());
+}
+
+std::string StationTest::logContent() const {
+    EXPECT_EQ(files.files.size(), 1u);
+    return files.files.empty() ? std::string() : files.files.begin()->second;
+}
+
+std::vector<std::string> StationTest::traceCalls() const {
+    std::vector<std::string> calls;
+    for (const std::string& line : sim::trace()) calls.push_back(line.substr(0, line.find(' ')));
+    return calls;
+}

@@ -1,1 +1,194 @@
-#include <gtest/gtest.h>
+// The station window: its start state, layout, keyboard, closing and the
+// standard error dialog.
+#include "station_fixture.h"
+
+#include "exceptions.h"
+
+using tk::Key;
+using tk::Rect;
+using tk::ShiftState;
+
+namespace {
+const std::vector<std::string> kInitialLines = {
+    "Insert ONLY ONE FT-X device to programming port and click INIT.",
+    "The port of first found device wille be used for programming. ",
+    "Only devices connected to this port will be programmed.",
+    "",
+    "Programming next device by pressing <ENTER> or clicking Program.",
+    "",
+};
+const ShiftState kShift{true, false, false};
+}  // namespace
+
+using WindowTest = StationTest;
+
+TEST_F(WindowTest, StartsWithInstructionsZeroLocationAndProgramDisabled) {
+    EXPECT_EQ(lines(), kInitialLines);
+    EXPECT_EQ(form->LocEdit->text(), "0");
+    EXPECT_EQ(form->LocEdit->labelCaption(), "LocationID");
+    EXPECT_FALSE(form->BitBtn2->enabled());
+    EXPECT_TRUE(form->BitBtn1->enabled());
+    EXPECT_TRUE(form->BitBtn3->enabled());
+    EXPECT_EQ(form->focused(), form->Memo1);
+    EXPECT_TRUE(form->Memo1->readOnly());
+    EXPECT_TRUE(widgets.iconLoaded());
+}
+
+TEST_F(WindowTest, LayoutCaptionsAndRolesFollowTheDescription) {
+    EXPECT_EQ(form->caption(), "Korvane Programming Tool");
+    EXPECT_EQ(form->bounds, (Rect{447, 149, 525, 477}));
+    EXPECT_EQ(form->Memo1->bounds, (Rect{8, 120, 512, 352}));
+    EXPECT_EQ(form->BitBtn1->bounds, (Rect{24, 24, 75, 30}));
+    EXPECT_EQ(form->LocEdit->bounds, (Rect{187, 88, 80, 23}));
+    EXPECT_EQ(form->LocEdit->labelBounds(), (Rect{187, 70, 80, 15}));
+    EXPECT_EQ(form->BitBtn2->bounds, (Rect{192, 24, 75, 30}));
+    EXPECT_EQ(form->BitBtn3->bounds, (Rect{424, 24, 75, 30}));
+    EXPECT_EQ(form->BitBtn1->caption(), "INIT");
+    EXPECT_EQ(form->BitBtn2->caption(), "Program");
+    EXPECT_EQ(form->BitBtn3->caption(), "&Close");
+    EXPECT_TRUE(form->BitBtn3->hasCloseGlyph());
+    EXPECT_EQ(form->BitBtn3->modalResult(), tk::mrClose);
+    EXPECT_EQ(form->defaultButton(), form->BitBtn2);
+    EXPECT_EQ(form->cancelButton(), nullptr);
+    std::vector<tk::Control*> expectedOrder = {form->Memo1, form->BitBtn1, form->LocEdit, form->BitBtn2,
+                                               form->BitBtn3};
+    EXPECT_EQ(form->tabOrder(), expectedOrder);
+}
+
+TEST_F(WindowTest, TabSkipsDisabledProgramAndWrapsBothWays) {
+    std::vector<tk::Control*> forward;
+    for (int i = 0; i < 5; ++i) {
+        widgets.pressKey(*form, Key::Tab);
+        forward.push_back(form->focused());
+    }
+    EXPECT_EQ(forward, (std::vector<tk::Control*>{form->BitBtn1, form->LocEdit, form->BitBtn3, form->Memo1,
+                                                  form->BitBtn1}));
+    widgets.pressKey(*form, Key::Tab, kShift);
+    EXPECT_EQ(form->focused(), form->Memo1);
+    widgets.pressKey(*form, Key::Tab, kShift);
+    EXPECT_EQ(form->focused(), form->BitBtn3);
+
+    form->BitBtn2->setEnabled(true);
+    form->setFocus(form->LocEdit);
+    widgets.pressKey(*form, Key::Tab);
+    EXPECT_EQ(form->focused(), form->BitBtn2);
+}
+
+TEST_F(WindowTest, EnterAndEscapeDoNothingWhereNoEnabledButtonAnswers) {
+    sim::load_scenario_text("device loc=0x121\n");
+    widgets.pressKey(*form, Key::Return);  // focus in the message list
+    widgets.pressKey(*form, Key::Escape);
+    form->setFocus(form->LocEdit);
+    widgets.pressKey(*form, Key::Return);  // Program still disabled
+    widgets.pressKey(*form, Key::Escape);
+    EXPECT_EQ(lines(), kInitialLines);
+    EXPECT_TRUE(sim::trace().empty());
+    EXPECT_FALSE(widgets.loopTerminated());
+}
+
+TEST_F(WindowTest, EnterActsOnReleaseOnTheFocusedButtonOrTheDefault) {
+    sim::load_scenario_text("device loc=0x121 replace_after_programming\n");
+    init();  // a mouse click leaves the focus on INIT
+    ASSERT_EQ(form->focused(), form->BitBtn1);
+    widgets.keyDown(*form, Key::Return);
+    EXPECT_EQ(addedLines().size(), 1u) << "nothing happens before the key is released";
+    widgets.keyUp(*form, Key::Return);
+    EXPECT_EQ(addedLines().size(), 2u) << "Enter on INIT runs INIT again";
+
+    form->setFocus(form->LocEdit);
+    widgets.pressKey(*form, Key::Return);
+    EXPECT_EQ(addedLines().back().rfind("Elappsed time: ", 0), 0u) << "Enter in the box runs Program";
+
+    program();
+    ASSERT_EQ(form->focused(), form->BitBtn2);
+    std::size_t before = addedLines().size();
+    widgets.pressKey(*form, Key::Return);
+    EXPECT_EQ(addedLines().size(), before + 6) << "after a click on Program each Enter programs again";
+}
+
+TEST_F(WindowTest, EnterWithModifiersOrReleasedElsewhereDoesNothing) {
+    sim::load_scenario_text("device loc=0x121\n");
+    init();
+    form->setFocus(form->LocEdit);
+    std::size_t before = lines().size();
+    for (ShiftState modifiers : {ShiftState{true, false, false}, ShiftState{false, true, false},
+                                 ShiftState{false, false, true}})
+        widgets.pressKey(*form, Key::Return, modifiers);
+    // Pressed on the box, released on the button (as after a dialog took the press).
+    widgets.keyDown(*form, Key::Return);
+    form->setFocus(form->BitBtn2);
+    widgets.keyUp(*form, Key::Return);
+    EXPECT_EQ(lines().size(), before);
+}
+
+TEST_F(WindowTest, TypingChangesTheBoxButNeverTheMessageList) {
+    EXPECT_FALSE(widgets.type(*form->Memo1, "x"));
+    EXPECT_EQ(lines(), kInitialLines);
+    EXPECT_TRUE(widgets.type(*form->LocEdit, "12"));
+    EXPECT_EQ(form->LocEdit->text(), "012");
+    EXPECT_EQ(lines(), kInitialLines);
+}
+
+TEST_F(WindowTest, CloseButtonAndEnterOnCloseEndTheApplication) {
+    widgets.click(*form->BitBtn3);
+    EXPECT_TRUE(widgets.loopTerminated());
+    EXPECT_FALSE(widgets.haltedWith().has_value());
+
+    TearDown();
+    SetUp();
+    form->BitBtn2->setEnabled(true);
+    form->setFocus(form->BitBtn3);
+    widgets.pressKey(*form, Key::Return);
+    EXPECT_TRUE(widgets.loopTerminated());
+}
+
+TEST_F(WindowTest, ErrorFromAHandlerShowsTheStandardDialog) {
+    form->LocEdit->setText("abc");
+    form->BitBtn2->setEnabled(true);
+    widgets.answerDialogs({tk::mrOk});
+    program();
+    ASSERT_EQ(widgets.dialogs().size(), 1u);
+    const auto& dialog = widgets.dialogs()[0];
+    EXPECT_EQ(dialog.caption, "progtool");
+    EXPECT_EQ(dialog.type, tk::DialogType::Error);
+    EXPECT_EQ(dialog.buttons, tk::DialogButtons::OKCancel);
+    EXPECT_EQ(dialog.text,
+              "\"abc\" is an invalid integer.\r\n\r\n"
+              "Press OK to ignore and risk data corruption.\r\n"
+              "Press Cancel to kill the program.");
+    EXPECT_FALSE(widgets.haltedWith().has_value()) << "OK keeps the program";
+    EXPECT_TRUE(form->BitBtn2->enabled());
+    EXPECT_EQ(lines(), kInitialLines);
+
+    widgets.answerDialogs({tk::mrCancel});
+    program();
+    EXPECT_EQ(widgets.haltedWith(), 0);
+}
+
+TEST(ExceptionDialogText, AddsAFullStopOnlyWhereOneIsMissing) {
+    const std::string tail = "\r\n\r\nPress OK to ignore and risk data corruption.\r\nPress Cancel to kill the program.";
+    EXPECT_EQ(tk::exceptionDialogText("Disk full"), "Disk full." + tail);
+    EXPECT_EQ(tk::exceptionDialogText("Disk full."), "Disk full." + tail);
+    EXPECT_EQ(tk::exceptionDialogText(""), tail);
+}
+
+TEST_F(WindowTest, SilentAbortShowsNothing) {
+    application->RunEvent([](tk::Control*) { throw tk::EAbort("Operation aborted"); }, nullptr);
+    EXPECT_TRUE(widgets.dialogs().empty());
+}
+
+TEST_F(WindowTest, MissingFormDescriptionIsAResourceError) {
+    tk::headless::HeadlessWidgetSet bare;
+    tk::Application other(bare);
+    TForm1* created = nullptr;
+    try {
+        other.CreateForm(created);
+        FAIL() << "created without a description";
+    } catch (const tk::EResNotFound& error) {
+        EXPECT_STREQ(error.what(),
+                     "Form resource TForm1 not found. For resourceless forms CreateNew constructor must be used. "
+                     "See the global variable RequireDerivedFormResource.");
+    }
+    EXPECT_EQ(created, nullptr);
+    EXPECT_EQ(other.MainForm(), nullptr);
+}

@@ -1,0 +1,42 @@
+// The station window on the headless toolkit, the simulated driver, a fake
+// clock and an in-memory file system.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "application.h"
+#include "fake_clock.h"
+#include "fake_file_system.h"
+#include "headless/headless_widget_set.h"
+#include "main.h"
+#include "simulator.h"
+
+class StationTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Creates the window from its description and shows it.
+    void startStation();
+
+    void init() { widgets.click(*form->BitBtn1); }
+    void program() { widgets.click(*form->BitBtn2); }
+
+    std::vector<std::string> lines() const;
+    // The lines added after the six initial ones.
+    std::vector<std::string> addedLines() const;
+    // The content of the one log file (fails the test if there is not exactly one).
+    std::string logContent() const;
+    std::vector<std::string> traceCalls() const;  // the trace lines cut after the call name
+
+    tk::headless::HeadlessWidgetSet widgets;
+    std::unique_ptr<tk::Application> application;
+    TForm1* form = nullptr;
+    FakeFileSystem files;
+};
+
+std::string formDescription();
