@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing the station need on Debian 12.
+# Quick when everything is there already.
+set -euo pipefail
+
+packages=(
+  cmake make g++ libgtest-dev python3             # native build and unit tests
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64  # the two Windows programs
+  wine64 xvfb                                     # running the 64-bit program here
+  clang cppcheck clang-tidy                       # fuzzing and static analysis
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if ((${#missing[@]})); then
+  sudo=""
+  [[ $(id -u) -eq 0 ]] || sudo="sudo"
+  echo "setup: installing ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+echo "setup: all packages present"
