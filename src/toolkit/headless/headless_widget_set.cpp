@@ -12,6 +12,7 @@ class MemoryControlPeer : public ControlPeer {
 public:
     MemoryControlPeer(Control& control, std::string text) : control_(control), text_(std::move(text)) {}
     std::string text() const override { return text_; }
+    const std::string& textRef() const { return text_; }
     void setText(const std::string& text) override {
         text_ = text;
         control_.changed();
@@ -38,6 +39,12 @@ private:
 };
 
 }  // namespace
+
+const std::string& HeadlessWidgetSet::textOf(const Control& control) {
+    static const std::string none;
+    auto* peer = dynamic_cast<const MemoryControlPeer*>(control.peer());
+    return peer ? peer->textRef() : none;
+}
 
 void HeadlessWidgetSet::initialize(const std::string& iconResource) {
     iconLoaded_ = resources_.count(iconResource) != 0;

@@ -35,6 +35,8 @@ public:
     void answerDialogs(std::deque<int> answers) { answers_ = std::move(answers); }
 
     const std::vector<RecordedDialog>& dialogs() const { return dialogs_; }
+    // A control's text as held in memory, without a copy (for long message lists).
+    static const std::string& textOf(const Control& control);
     void clearDialogs() { dialogs_.clear(); }
     std::optional<int> haltedWith() const { return haltCode_; }
     bool loopTerminated() const { return terminated_; }

@@ -58,46 +58,53 @@ TEST_F(ProgramTest, SuccessfulRunWritesVerifiesReportsAndLogs) {
     EXPECT_EQ(form->LocEdit->text(), "289");
 }
 
+// Every driver call of the run failing, with statuses from the first to ones
+// the library never names; the status is shown as the unsigned number it is.
 TEST_F(ProgramTest, FirstFailingCallEndsTheRunWithOneLineAndClosesWhatItOpened) {
-    struct Case {
-        const char* failure;
-        std::vector<std::string> tail;  // the run's lines after "Programming device ..."
-        std::string log;                // after the first line
-        std::size_t calls;              // how many of the full run's calls were made
-        bool closeAfter;                // an extra FT_Close after the failed call
+    struct Step {
+        const char* call;
+        int nth;
+        std::vector<std::string> before;  // the run's lines between "Programming device ..." and the failure line
+        const char* failureLine;          // followed by the status
+        std::string log;                  // after the log's first line
+        std::size_t calls;                // how many of the full run's calls were made
+        bool closeAfter;                  // an extra FT_Close after the failed call
         std::size_t handlesLeftOpen;
-    } cases[] = {
-        {"fail FT_OpenEx status=2 call=1", {"Open device command failed: 2"}, "", 1, false, 0},
-        {"fail FT_EEPROM_Read status=11 call=1",
-         {"Read EEPROM command failed. Possibly not FT-x device: 11"}, "Old SN: \r\n", 2, true, 0},
-        {"fail FT_EEPROM_Program status=10 call=1", {"SN: " + kSerial, "Program EEPROM command failed: 10"},
-         "Old SN: FT000001\r\n", 3, true, 0},
-        {"fail FT_CyclePort status=4 call=1", {"SN: " + kSerial, "Cycle command failed: 4"},
-         "Old SN: FT000001\r\n", 4, true, 0},
-        {"fail FT_Close status=4 call=1", {"SN: " + kSerial, "Close command failed: 4"}, "Old SN: FT000001\r\n", 5,
+    } steps[] = {
+        {"FT_OpenEx", 1, {}, "Open device command failed: ", "", 1, false, 0},
+        {"FT_EEPROM_Read", 1, {}, "Read EEPROM command failed. Possibly not FT-x device: ", "Old SN: \r\n", 2, true, 0},
+        {"FT_EEPROM_Program", 1, {"SN: " + kSerial}, "Program EEPROM command failed: ", "Old SN: FT000001\r\n", 3,
+         true, 0},
+        {"FT_CyclePort", 1, {"SN: " + kSerial}, "Cycle command failed: ", "Old SN: FT000001\r\n", 4, true, 0},
+        {"FT_Close", 1, {"SN: " + kSerial}, "Close command failed: ", "Old SN: FT000001\r\n", 5, false, 1},
+        {"FT_OpenEx", 2, {"SN: " + kSerial, "Verifying ..."}, "Open device command failed: ", "Old SN: FT000001\r\n",
+         6, false, 0},
+        {"FT_EEPROM_Read", 2, {"SN: " + kSerial, "Verifying ..."},
+         "Read EEPROM command failed. Possibly not FT-x device: ", "Old SN: FT000001\r\n", 7, true, 0},
+        {"FT_Close", 2, {"SN: " + kSerial, "Verifying ..."}, "Close command failed: ", "Old SN: FT000001\r\n", 8,
          false, 1},
-        {"fail FT_OpenEx status=3 call=2", {"SN: " + kSerial, "Verifying ...", "Open device command failed: 3"},
-         "Old SN: FT000001\r\n", 6, false, 0},
-        {"fail FT_EEPROM_Read status=4294967295 call=2",
-         {"SN: " + kSerial, "Verifying ...", "Read EEPROM command failed. Possibly not FT-x device: 4294967295"},
-         "Old SN: FT000001\r\n", 7, true, 0},
-        {"fail FT_Close status=1 call=2", {"SN: " + kSerial, "Verifying ...", "Close command failed: 1"},
-         "Old SN: FT000001\r\n", 8, false, 1},
     };
-    for (const Case& c : cases) {
-        TearDown();
-        SetUp();
-        std::vector<std::string> calls =
-            initAndProgram(std::string("device loc=0x121 serial=\"FT000001\"\n") + c.failure + "\n");
-        std::vector<std::string> expectedCalls = firstCalls(c.calls);
-        if (c.closeAfter) expectedCalls.push_back("FT_Close");
-        EXPECT_EQ(calls, expectedCalls) << c.failure;
-        std::vector<std::string> expectedLines = {"", "Programming device ..."};
-        expectedLines.insert(expectedLines.end(), c.tail.begin(), c.tail.end());
-        EXPECT_EQ(runLines(), expectedLines) << c.failure;
-        EXPECT_EQ(logContent(), kLogStart + c.log) << c.failure;
-        EXPECT_EQ(sim::open_handle_count(), c.handlesLeftOpen) << c.failure;
-        EXPECT_EQ(sim::double_close_count() + sim::unknown_handle_count(), 0u) << c.failure;
+    for (const Step& step : steps) {
+        for (FT_STATUS status : {1u, 4u, 17u, 18u, 0xFFFFFFFFu}) {
+            TearDown();
+            SetUp();
+            std::string failure = std::string("fail ") + step.call + " status=" + std::to_string(status) +
+                                  " call=" + std::to_string(step.nth);
+            SCOPED_TRACE(failure);
+            std::vector<std::string> calls =
+                initAndProgram("device loc=0x121 serial=\"FT000001\"\n" + failure + "\n");
+            std::vector<std::string> expectedCalls = firstCalls(step.calls);
+            if (step.closeAfter) expectedCalls.push_back("FT_Close");
+            EXPECT_EQ(calls, expectedCalls);
+            std::vector<std::string> expectedLines = {"", "Programming device ..."};
+            expectedLines.insert(expectedLines.end(), step.before.begin(), step.before.end());
+            expectedLines.push_back(step.failureLine + std::to_string(status));
+            EXPECT_EQ(runLines(), expectedLines);
+            EXPECT_EQ(logContent(), kLogStart + step.log);
+            EXPECT_EQ(sim::open_handle_count(), step.handlesLeftOpen);
+            EXPECT_EQ(sim::double_close_count() + sim::unknown_handle_count(), 0u);
+            EXPECT_TRUE(widgets.dialogs().empty());
+        }
     }
 }
 

@@ -15,6 +15,7 @@ std::string formDescription() {
 
 void StationTest::SetUp() {
     sim::reset();
+    widgets = tk::headless::HeadlessWidgetSet{};
     fake_clock::install(fake_clock::at(2024, 3, 15, 14, 30, 0));
     files = FakeFileSystem{};
     platform::setFileSystem(&files);
@@ -45,6 +46,12 @@ void StationTest::TearDown() {
 }
 
 std::vector<std::string> StationTest::lines() const { return tk::splitLines(form->Memo1->text()); }
+
+std::string StationTest::lastLine() const {
+    const std::string& text = tk::headless::HeadlessWidgetSet::textOf(*form->Memo1);
+    std::size_t end = text.rfind("\r\n");
+    return end == std::string::npos ? text : text.substr(end + 2);
+}
 
 std::vector<std::string> StationTest::addedLines() const {
     std::vector<std::string> all = lines();

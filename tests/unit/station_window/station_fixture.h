@@ -27,6 +27,7 @@ protected:
     void program() { widgets.click(*form->BitBtn2); }
 
     std::vector<std::string> lines() const;
+    std::string lastLine() const;  // without copying the whole list
     // The lines added after the six initial ones.
     std::vector<std::string> addedLines() const;
     // The content of the one log file (fails the test if there is not exactly one).

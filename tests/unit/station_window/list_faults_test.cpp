@@ -1,0 +1,62 @@
+// INIT against failing and misbehaving list calls: every failure is reported
+// once, INIT goes on with what the list holds, nothing is read out of bounds.
+#include "station_fixture.h"
+
+#include "d2xx.h"
+
+namespace {
+const std::string kNotFound = "FT-X device could not be found. Programming port could not be determined.";
+}
+
+using ListFaultTest = StationTest;
+
+TEST_F(ListFaultTest, EachListCallFailingWithEachStatus) {
+    struct Call {
+        const char* name;
+        const char* countLeft;  // what the failed call leaves in the count
+    } calls[] = {{"FT_CreateDeviceInfoList", " count=0"}, {"FT_GetDeviceInfoList", ""}};
+    for (const Call& call : calls) {
+        for (FT_STATUS status : {1u, 4u, 17u, 18u, 0xFFFFFFFFu}) {
+            TearDown();
+            SetUp();
+            std::string failure = std::string("fail ") + call.name + " status=" + std::to_string(status) + " every" +
+                                  call.countLeft;
+            SCOPED_TRACE(failure);
+            sim::load_scenario_text("device loc=0x121\n" + failure + "\n");
+            init();
+            ASSERT_EQ(widgets.dialogs().size(), 1u);
+            EXPECT_EQ(widgets.dialogs()[0].text, DriverErrorMessage(call.name, status));
+            EXPECT_EQ(widgets.dialogs()[0].caption, "Error");
+            EXPECT_EQ(widgets.dialogs()[0].text.empty(), status > 17);
+            // The count said one device but the list came back empty-handed: its
+            // zeroed entry is no FT-X device.
+            EXPECT_EQ(addedLines(), (std::vector<std::string>{"", kNotFound}));
+            EXPECT_FALSE(form->BitBtn2->enabled());
+        }
+    }
+}
+
+TEST_F(ListFaultTest, DevicesComingAndGoingBetweenTheTwoListCalls) {
+    struct Case {
+        const char* scenario;
+        std::vector<std::string> lines;
+    } cases[] = {
+        // Appears after counting: the list call writes only as many as were counted.
+        {"device loc=0x111 type=5\ndevice loc=0x121 appears_after_count\n", {"", kNotFound}},
+        // Vanishes after counting: the list holds more room than entries.
+        {"device loc=0x111 vanishes_after_count\ndevice loc=0x121\n", {"Port found at location ID: 289"}},
+        {"device loc=0x121 vanishes_after_count\n", {"", kNotFound}},
+        // A library that claims more entries than it wrote, and more than fit.
+        {"device loc=0x111 type=5\ndevice loc=0x121\nlist_over_report 1000\n", {"Port found at location ID: 289"}},
+        {"device loc=0x111 type=5\nlist_over_report 4294967295\n", {"", kNotFound}},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        SCOPED_TRACE(c.scenario);
+        sim::load_scenario_text(c.scenario);
+        init();
+        EXPECT_EQ(addedLines(), c.lines);
+        EXPECT_LE(UsableDeviceCount(), DeviceInfoList.size());
+    }
+}

@@ -1,0 +1,85 @@
+// Many Program runs with faults injected at random: no handle leaks but the
+// ones a failed close leaves by necessity, no double close, no use of a
+// closed handle, and every run ends with the line its fault calls for.
+#include "station_fixture.h"
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <random>
+
+#include "call_names.h"
+
+namespace {
+
+struct Fault {
+    const char* call;
+    int nth;
+    const char* line;  // start of the run's last line
+    bool leavesHandleOpen;
+};
+
+const Fault kFaults[] = {
+    {"FT_OpenEx", 1, "Open device command failed: ", false},
+    {"FT_EEPROM_Read", 1, "Read EEPROM command failed. Possibly not FT-x device: ", false},
+    {"FT_EEPROM_Program", 1, "Program EEPROM command failed: ", false},
+    {"FT_CyclePort", 1, "Cycle command failed: ", false},
+    {"FT_Close", 1, "Close command failed: ", true},
+    {"FT_OpenEx", 2, "Open device command failed: ", false},
+    {"FT_EEPROM_Read", 2, "Read EEPROM command failed. Possibly not FT-x device: ", false},
+    {"FT_Close", 2, "Close command failed: ", true},
+};
+const FT_STATUS kStatuses[] = {1, 2, 3, 4, 10, 11, 12, 17, 18, 0xFFFFFFFFu};
+
+long maxResidentKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+}  // namespace
+
+using SoakTest = StationTest;
+
+TEST_F(SoakTest, TenThousandRunsWithRandomFaults) {
+    constexpr int kRuns = 10000;
+    const unsigned seed = 20261215;
+    std::mt19937 random(seed);
+    sim::load_scenario_text("device loc=0x121\n");
+    init();
+
+    int failedRuns = 0, leftOpen = 0, leftOpenExpected = 0, misuses = 0, wrongLines = 0;
+    long rssAfterFirstThousand = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        // A fresh simulated bus per run: a handle left open by a failed close
+        // would otherwise block the next open, as it would on the line.
+        sim::reset();
+        sim::load_scenario_text("device loc=0x121\n");
+        const Fault* fault = nullptr;
+        FT_STATUS status = 0;
+        if (random() % 2) {
+            fault = &kFaults[random() % std::size(kFaults)];
+            status = kStatuses[random() % std::size(kStatuses)];
+            sim::inject_failure(
+                sim::Failure{*sim::call_from_name(fault->call), status, static_cast<std::uint32_t>(fault->nth), {}});
+        }
+        fake_clock::advanceMilliseconds(1000);
+        program();
+
+        std::string last = lastLine();
+        std::string expected = fault ? fault->line + std::to_string(status) : "Elappsed time: 2";
+        if (last != expected) ++wrongLines;
+        if (fault) ++failedRuns;
+        leftOpen += static_cast<int>(sim::open_handle_count());
+        leftOpenExpected += fault && fault->leavesHandleOpen ? 1 : 0;
+        misuses += static_cast<int>(sim::double_close_count() + sim::unknown_handle_count());
+        if (run == 999) rssAfterFirstThousand = maxResidentKilobytes();
+    }
+    std::printf("soak: %d runs (seed %u), %d with a fault; handles left open %d (expected %d); misuses %d; "
+                "peak RSS %ld KiB after 1000 runs, %ld KiB after %d (the message list grows by design)\n",
+                kRuns, seed, failedRuns, leftOpen, leftOpenExpected, misuses, rssAfterFirstThousand,
+                maxResidentKilobytes(), kRuns);
+    EXPECT_EQ(wrongLines, 0);
+    EXPECT_EQ(leftOpen, leftOpenExpected);
+    EXPECT_EQ(misuses, 0);
+}
