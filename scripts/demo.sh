@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Shows the station programming simulated adapters, under Wine.
+#
+#   scripts/demo.sh [BUILD_DIR]
+#
+# BUILD_DIR (default build/x86_64) must hold the built x86_64 tree: progtool.exe,
+# the simulated FTD2XX.DLL and tests/e2e/progtool_demo.exe. The window opens on
+# your display if DISPLAY is set and works, else on a private Xvfb. The demo
+# presses INIT, programs three adapters with Enter (one adapter, replaced by a
+# fresh one after each run), prints the message list, saves a screenshot,
+# closes the window and prints the log file. Set DEMO_PAUSE_MS to go slower or
+# faster (default 1500).
+set -u
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$root/build/x86_64}"
+build="$(cd "$build" 2>/dev/null && pwd)" || { echo "demo: no build folder ${1:-$root/build/x86_64}" >&2; exit 2; }
+
+need() {
+    [ -f "$1" ] || { echo "demo: $1 is missing; build the x86_64 tree first (target $2)" >&2; exit 2; }
+}
+need "$build/progtool.exe" progtool
+need "$build/sim/FTD2XX.DLL" ftd2xx_sim
+need "$build/tests/e2e/progtool_demo.exe" progtool_demo
+
+out="$build/demo"
+rm -rf "$out"
+mkdir -p "$out"
+
+# shellcheck source=wine_env.sh
+. "$root/scripts/wine_env.sh" || exit 2
+echo "demo: display $DISPLAY, Wine prefix $WINEPREFIX"
+
+"$WINE64" "$build/tests/e2e/progtool_demo.exe" \
+    "$build/progtool.exe" "$build/sim/FTD2XX.DLL" "$root/sim/scenarios/demo.scn" \
+    "$out" "$out/screenshot.bmp" "${DEMO_PAUSE_MS:-1500}"
+rc=$?
+
+if [ -f "$out/screenshot.bmp" ] && command -v convert >/dev/null 2>&1 &&
+    convert "$out/screenshot.bmp" "$out/screenshot.png" 2>/dev/null; then
+    rm -f "$out/screenshot.bmp"
+    echo "demo: screenshot $out/screenshot.png"
+elif [ -f "$out/screenshot.bmp" ]; then
+    echo "demo: screenshot $out/screenshot.bmp"
+fi
+exit $rc

@@ -1,0 +1,50 @@
+// Ending the program: Close button, title-bar close and system menu, with and
+// without a port set; the exit code is 0 each time.
+#include "e2e_test.h"
+
+namespace e2e {
+namespace {
+
+enum class How { CloseButton, WmClose, SystemMenu };
+
+struct CloseCase {
+    const char* name;
+    How how;
+    bool port_set;
+};
+
+class Closing : public testing::TestWithParam<CloseCase> {};
+
+TEST_P(Closing, EndsWithExitCodeZero) {
+    const CloseCase& c = GetParam();
+    Station st(one_device(0x121));
+    ASSERT_STARTED(st);
+    if (c.port_set) {
+        st.init();
+        ASSERT_TRUE(st.program_enabled()) << show(st.lines());
+    }
+    switch (c.how) {
+    case How::CloseButton: ui::click_async(st.close_btn); break;
+    case How::WmClose: PostMessageW(st.window, WM_CLOSE, 0, 0); break;
+    case How::SystemMenu: PostMessageW(st.window, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+    }
+    auto code = st.process().wait_exit(10000);
+    ASSERT_TRUE(code.has_value()) << "still running"
+                                  << (st.has_dialog() ? "; a dialog is up: " + ui::read_dialog(ui::dialogs_of(st.process().pid()).front()).text : "");
+    EXPECT_EQ(*code, 0u);
+    if (c.port_set) {
+        // The log file was left to the system, with its first line.
+        EXPECT_EQ(st.log_content(), "Log started. Location ID:289\r\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, Closing,
+                         testing::Values(CloseCase{"CloseButton", How::CloseButton, false},
+                                         CloseCase{"TitleBarClose", How::WmClose, false},
+                                         CloseCase{"SystemMenuClose", How::SystemMenu, false},
+                                         CloseCase{"CloseButtonWithPortSet", How::CloseButton, true},
+                                         CloseCase{"TitleBarCloseWithPortSet", How::WmClose, true}),
+                         [](const testing::TestParamInfo<CloseCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,98 @@
+// Keys as the operator presses them: Tab order, Enter, Escape, typing.
+#include "e2e_test.h"
+
+namespace e2e {
+namespace {
+
+// Presses Tab until the focus has come round; returns the names visited.
+std::vector<std::string> tab_round(Station& st, int presses) {
+    std::vector<std::string> seen{st.focus_name()};
+    for (int i = 0; i < presses; ++i) {
+        st.key(VK_TAB);
+        seen.push_back(st.focus_name());
+    }
+    return seen;
+}
+
+TEST(Keyboard, TabOrderSkipsProgramWhileDisabled) {
+    Station st("");
+    ASSERT_STARTED(st);
+    ASSERT_EQ(st.focus(), st.memo);
+    EXPECT_EQ(tab_round(st, 4), (std::vector<std::string>{"Memo1", "INIT", "LocEdit", "Close", "Memo1"}));
+}
+
+TEST(Keyboard, TabOrderTakesProgramOnceEnabled) {
+    Station st(one_device(0x121));
+    ASSERT_STARTED(st);
+    st.init();
+    ASSERT_TRUE(st.program_enabled()) << "INIT with an adapter attached must enable Program" << show(st.lines());
+    ASSERT_EQ(st.focus(), st.init_btn) << "a click on INIT leaves the focus there, not on " << st.focus_name();
+    EXPECT_EQ(tab_round(st, 5), (std::vector<std::string>{"INIT", "LocEdit", "Program", "Close", "Memo1", "INIT"}));
+}
+
+TEST(Keyboard, EnterEscapeAndTypingWhileProgramIsDisabledChangeNothing) {
+    Station st(one_device(0x121));
+    ASSERT_STARTED(st);
+
+    // In the message list, which takes Enter itself and is read-only.
+    ASSERT_EQ(st.focus(), st.memo);
+    st.key(VK_RETURN);
+    st.key(VK_ESCAPE);
+    ui::post_typing(st.memo, "typed");
+    st.key(VK_BACK);
+    st.key(VK_DELETE);
+    st.key(VK_RETURN);
+    st.settle();
+    EXPECT_EQ(st.lines(), kInitialLines) << show(st.lines());
+    EXPECT_EQ(st.focus(), st.memo);
+
+    // In the location box with Program disabled: Enter has no enabled
+    // default button to press; Escape has no cancel button.
+    st.key(VK_TAB);
+    st.key(VK_TAB);
+    ASSERT_EQ(st.focus(), st.loc_edit) << "focus on " << st.focus_name();
+    st.key(VK_RETURN);
+    st.key(VK_ESCAPE);
+    EXPECT_EQ(st.lines(), kInitialLines) << show(st.lines());
+    EXPECT_EQ(st.loc_text(), "0");
+    EXPECT_FALSE(st.has_dialog());
+    EXPECT_TRUE(st.process().running());
+    EXPECT_TRUE(st.trace_calls().empty()) << "no driver call expected:" << show(st.trace());
+
+    // Typing into the box changes the box and nothing else.
+    st.key(VK_END);
+    ui::post_typing(st.loc_edit, "12");
+    st.settle();
+    EXPECT_EQ(st.loc_text(), "012");
+    EXPECT_EQ(st.lines(), kInitialLines);
+    EXPECT_FALSE(st.program_enabled());
+}
+
+TEST(Keyboard, EnterOnInitRunsInitAgain) {
+    Station st(one_device(0x121));
+    ASSERT_STARTED(st);
+    st.init();
+    ASSERT_EQ(st.focus(), st.init_btn) << "focus on " << st.focus_name();
+    st.key(VK_RETURN);
+    std::vector<std::string> expected = kInitialLines;
+    expected.push_back("Port found at location ID: 289");
+    expected.push_back("Port found at location ID: 289");
+    EXPECT_EQ(st.lines(), expected) << show(st.lines());
+    EXPECT_TRUE(st.program_enabled());
+    EXPECT_EQ(st.trace_calls(), (std::vector<std::string>{"FT_CreateDeviceInfoList", "FT_GetDeviceInfoList",
+                                                          "FT_CreateDeviceInfoList", "FT_GetDeviceInfoList"}));
+}
+
+TEST(Keyboard, EnterOnCloseEndsTheProgram) {
+    Station st("");
+    ASSERT_STARTED(st);
+    st.key(VK_TAB);
+    st.key(VK_TAB);
+    st.key(VK_TAB);
+    ASSERT_EQ(st.focus(), st.close_btn) << "focus on " << st.focus_name();
+    ui::post_key(st.close_btn, VK_RETURN);
+    EXPECT_EQ(st.process().wait_exit(10000), std::optional<DWORD>(0));
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,29 @@
+// The log file's bytes as a whole, after a session of INIT and programming.
+#include "e2e_test.h"
+
+namespace e2e {
+namespace {
+
+TEST(LogFile, HoldsExactlyTheLinesOfTheSessionEndingInCrLf) {
+    // A serial number with line breaks and a byte above 0x7F: the breaks are
+    // escaped so that they cannot forge a line, the other byte is kept.
+    Station st("device loc=0x121 serial=\"A\\r\\nB\\xe9\" replace_after_programming\n");
+    ASSERT_STARTED(st);
+    st.init();
+    ASSERT_TRUE(st.program_enabled());
+    st.click(st.program_btn);
+    ASSERT_FALSE(st.has_dialog());
+    auto lines = st.lines();
+    ASSERT_FALSE(lines.empty());
+    std::string sn = lines.back().find("Elappsed time: ") == 0 && lines.size() >= 2
+                         ? lines[lines.size() - 2].substr(std::string("Programming [ OK ]. SN: ").size())
+                         : std::string();
+    ASSERT_EQ(serial_value(sn) >= 0, true) << show(lines);
+    // The log is held without sharing until the program ends.
+    EXPECT_EQ(open_error(st.log_files().at(0)), DWORD(ERROR_SHARING_VIOLATION));
+    ASSERT_EQ(st.close(), std::optional<DWORD>(0));
+    EXPECT_EQ(st.log_content(), "Log started. Location ID:289\r\nOld SN: A\\x0D\\x0AB\xe9\r\nNew SN: " + sn + "\r\n");
+}
+
+}  // namespace
+}  // namespace e2e

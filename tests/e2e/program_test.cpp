@@ -1,0 +1,243 @@
+// Program: programming and verifying the adapter at the chosen location, the
+// lines it reports, the driver calls it makes and what it logs.
+#include "e2e_test.h"
+
+#include <cstdlib>
+#include <map>
+
+namespace e2e {
+namespace {
+
+const std::string kOkPrefix = "Programming [ OK ]. SN: ";
+
+// The device calls of the trace after the two list calls of INIT, shortened.
+std::vector<std::string> device_calls(const Station& st) {
+    static const std::map<std::string, std::string> kShort = {
+        {"FT_OpenEx", "open"},        {"FT_EEPROM_Read", "read"}, {"FT_EEPROM_Program", "program"},
+        {"FT_CyclePort", "cycle"},    {"FT_Close", "close"},
+    };
+    std::vector<std::string> out;
+    for (const auto& c : st.trace_calls()) {
+        auto it = kShort.find(c);
+        if (it != kShort.end()) out.push_back(it->second);
+    }
+    return out;
+}
+
+std::string status_of(const std::string& trace_line) {
+    size_t p = trace_line.find(" -> ");
+    if (p == std::string::npos) return {};
+    p += 4;
+    return trace_line.substr(p, trace_line.find(' ', p) - p);
+}
+
+// The EEPROM record every device gets, as the trace shows it (hex, 56 bytes);
+// '.' marks the padding bytes, which carry no meaning.
+const char* const kTemplate =
+    "09000000" "0304" "0160" "01" ".." "6400" "00" "00" "00" ".."
+    "00" "00" "04" "00" "00" "04"
+    "00" "01" "02" "08" "00" "00" "00"
+    "00" "00" "01" "00" "00" "00" "00" "00"
+    "00" "00" "00" "0000" "...." "00000000"
+    "00" "00" "00" "00" "00" "00" "00" "..";
+
+void expect_template(const std::string& hex) {
+    ASSERT_EQ(hex.size(), 112u) << hex;
+    for (size_t i = 0; i < hex.size(); ++i)
+        if (kTemplate[i] != '.') {
+            EXPECT_EQ(hex[i], kTemplate[i]) << "EEPROM byte " << i / 2 << " in " << hex;
+        }
+}
+
+// Enter in the location box starts Program; returns how long the window was busy.
+DWORD enter_in_location_box(Station& st) {
+    st.key(VK_TAB);
+    EXPECT_EQ(st.focus(), st.loc_edit) << "focus on " << st.focus_name();
+    DWORD t0 = GetTickCount();
+    ui::post_key(st.loc_edit, VK_RETURN);
+    st.settle();
+    return GetTickCount() - t0;
+}
+
+TEST(Program, InitThenEnterProgramsAndVerifiesTheAdapter) {
+    Station st(one_device(0x121, "serial=\"FT000001\""));
+    ASSERT_STARTED(st);
+    st.init();
+    ASSERT_TRUE(st.program_enabled());
+    long long before = local_seconds();
+    DWORD busy_ms = enter_in_location_box(st);
+    long long after = local_seconds();
+    EXPECT_GE(busy_ms, 2000u) << "the run waits 2 s for the adapter to come back";
+    ASSERT_FALSE(st.has_dialog()) << ui::read_dialog(ui::dialogs_of(st.process().pid()).front()).text;
+
+    auto added = added_lines(st.lines());
+    ASSERT_EQ(added.size(), 7u) << show(st.lines());
+    std::string sn = added[3].substr(4);
+    long long count = serial_value(sn);
+    ASSERT_GE(count, 0) << "not a serial number: " << added[3];
+    // The serial number is the local clock's seconds count, low 32 bits. The
+    // runner puts the suite in a +05:30 zone, where UTC by mistake is 19800 s off.
+    EXPECT_GE(std::llabs(local_seconds() - utc_seconds()), 1800)
+        << "run the suite in a time zone away from UTC (run_e2e.sh sets TZ), or local and UTC time look alike";
+    EXPECT_GE(count, (before - 1) & 0xffffffffLL) << sn << " is not the local time; UTC count " << utc_seconds();
+    EXPECT_LE(count, after & 0xffffffffLL) << sn << " is not the local time; UTC count " << utc_seconds();
+    EXPECT_EQ(added, (std::vector<std::string>{"Port found at location ID: 289", "", "Programming device ...",
+                                               "SN: " + sn, "Verifying ...", kOkPrefix + sn, added[6]}));
+    EXPECT_TRUE(added[6] == "Elappsed time: 2" || added[6] == "Elappsed time: 3") << added[6];
+    EXPECT_TRUE(st.program_enabled());
+    EXPECT_EQ(st.loc_text(), "289");
+
+    EXPECT_EQ(device_calls(st),
+              (std::vector<std::string>{"open", "read", "program", "cycle", "close", "open", "read", "close"}));
+    for (const auto& line : st.trace())
+        if (line[0] != '#') {
+            EXPECT_EQ(status_of(line), "0") << line;
+        }
+    for (const auto& line : trace_lines_of(st, "FT_OpenEx")) {
+        EXPECT_EQ(trace_field(line, "loc"), "0x00000121") << line;
+        EXPECT_EQ(trace_field(line, "flags"), "4") << line;
+    }
+    for (const auto& line : trace_lines_of(st, "FT_EEPROM_Read")) {
+        EXPECT_EQ(trace_field(line, "size"), "56") << line;
+        EXPECT_EQ(trace_field(line, "type"), "9") << line;
+    }
+    auto program = trace_lines_of(st, "FT_EEPROM_Program");
+    ASSERT_EQ(program.size(), 1u);
+    EXPECT_EQ(trace_field(program[0], "size"), "56");
+    expect_template(trace_field(program[0], "eeprom"));
+    EXPECT_EQ(trace_field(program[0], "manufacturer").size(), 15u + 2) << "15 characters: " << program[0];
+    EXPECT_EQ(trace_field(program[0], "manufacturer_id"), "\"\"");
+    EXPECT_EQ(trace_field(program[0], "description"), "\"TAMBRIX/PELVOD-USB\"");
+    EXPECT_EQ(trace_field(program[0], "serial"), "\"" + sn + "\"");
+
+    ASSERT_EQ(st.close(), std::optional<DWORD>(0));
+    EXPECT_EQ(st.log_content(), "Log started. Location ID:289\r\nOld SN: FT000001\r\nNew SN: " + sn + "\r\n");
+}
+
+TEST(Program, AfterAClickOnProgramEachEnterProgramsTheNextAdapter) {
+    // One adapter after another at the same port (a fresh one after each run).
+    Station st(read_file(paths().scenarios / "demo.scn"));
+    ASSERT_STARTED(st);
+    st.init();
+    st.click(st.program_btn);
+    ASSERT_EQ(st.focus(), st.program_btn) << "focus on " << st.focus_name();
+    st.key(VK_RETURN);
+    st.key(VK_RETURN);
+    std::vector<std::string> serials;
+    for (const auto& l : st.lines())
+        if (l.compare(0, kOkPrefix.size(), kOkPrefix) == 0) serials.push_back(l.substr(kOkPrefix.size()));
+    ASSERT_EQ(serials.size(), 3u) << show(st.lines());
+    EXPECT_LT(serial_value(serials[0]), serial_value(serials[1]));
+    EXPECT_LT(serial_value(serials[1]), serial_value(serials[2]));
+    ASSERT_EQ(st.close(), std::optional<DWORD>(0));
+    EXPECT_EQ(st.log_content(), "Log started. Location ID:289\r\n"
+                                "Old SN: FT000001\r\nNew SN: " + serials[0] + "\r\n"
+                                "Old SN: FT000002\r\nNew SN: " + serials[1] + "\r\n"
+                                "Old SN: FT000003\r\nNew SN: " + serials[2] + "\r\n");
+}
+
+TEST(Program, LocationWithTheTopBitSetReachesTheAdapter) {
+    // 2147483937 = 0x80000121: the box's text must come back as the same 32
+    // bits, handed to the driver zero-extended.
+    Station st(read_file(paths().scenarios / "high_location.scn"));
+    ASSERT_STARTED(st);
+    st.init();
+    ASSERT_EQ(st.loc_text(), "2147483937");
+    st.click(st.program_btn);
+    ASSERT_FALSE(st.lines().empty());
+    EXPECT_EQ(st.lines()[st.lines().size() - 2].compare(0, kOkPrefix.size(), kOkPrefix), 0) << show(st.lines());
+    for (const auto& line : trace_lines_of(st, "FT_OpenEx")) EXPECT_EQ(trace_field(line, "loc"), "0x80000121") << line;
+}
+
+// A run that stops at its first failing call.
+struct FailCase {
+    const char* name;
+    std::string scenario;             // adapter FT000001 at 289, plus failures
+    const char* loc_text;             // typed into the box before Program; nullptr: as INIT left it
+    std::vector<std::string> added;   // lines added by the run; <SN> stands for its serial number
+    std::vector<std::string> calls;   // device calls of the run
+    std::string log_after_first;      // the log after its first line
+};
+
+const std::string kAdapter = "device loc=0x121 serial=\"FT000001\"\n";
+const std::vector<std::string> kBeforeProgramming = {"", "Programming device ..."};
+
+std::vector<std::string> lines_then(std::vector<std::string> more) {
+    std::vector<std::string> out = kBeforeProgramming;
+    out.insert(out.end(), more.begin(), more.end());
+    return out;
+}
+
+class ProgramStops : public testing::TestWithParam<FailCase> {};
+
+TEST_P(ProgramStops, AtTheFirstFailingCallWithOneLineCarryingItsStatus) {
+    const FailCase& c = GetParam();
+    Station st(c.scenario);
+    ASSERT_STARTED(st);
+    st.init();
+    ASSERT_TRUE(st.program_enabled()) << show(st.lines());
+    if (c.loc_text) ui::set_text(st.loc_edit, ui::widen(c.loc_text));
+    std::string loc_before = st.loc_text();
+    size_t before = st.lines().size();
+    st.click(st.program_btn);
+    ASSERT_FALSE(st.has_dialog()) << ui::read_dialog(ui::dialogs_of(st.process().pid()).front()).text;
+
+    auto lines = st.lines();
+    std::vector<std::string> added(lines.begin() + long(std::min(before, lines.size())), lines.end());
+    std::string sn;
+    for (const auto& l : added)
+        if (l.compare(0, 4, "SN: ") == 0) sn = l.substr(4);
+    std::vector<std::string> expected;
+    for (auto l : c.added) {
+        size_t p = l.find("<SN>");
+        if (p != std::string::npos) l.replace(p, 4, sn);
+        expected.push_back(l);
+    }
+    EXPECT_EQ(added, expected) << show(lines);
+    EXPECT_EQ(device_calls(st), c.calls) << show(st.trace());
+    // The run leaves the window as it was.
+    EXPECT_TRUE(st.program_enabled());
+    EXPECT_EQ(st.loc_text(), loc_before);
+
+    ASSERT_EQ(st.close(), std::optional<DWORD>(0));
+    std::string first = "Log started. Location ID:289\r\n";
+    EXPECT_EQ(st.log_content(), first + c.log_after_first);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ProgramStops,
+    testing::Values(
+        FailCase{"NoDeviceAtTheLocation", kAdapter, "290", lines_then({"Open device command failed: 2"}), {"open"}, ""},
+        FailCase{"OpenFails", kAdapter + "fail FT_OpenEx status=3 call=1\n", nullptr,
+                 lines_then({"Open device command failed: 3"}), {"open"}, ""},
+        FailCase{"NotAnFtxDevice", "device loc=0x111 type=5 serial=\"A5000001\"\n" + kAdapter, "273",
+                 lines_then({"Read EEPROM command failed. Possibly not FT-x device: 11"}), {"open", "read", "close"},
+                 "Old SN: \r\n"},
+        FailCase{"FirstReadFails", kAdapter + "fail FT_EEPROM_Read status=11 call=1\n", nullptr,
+                 lines_then({"Read EEPROM command failed. Possibly not FT-x device: 11"}), {"open", "read", "close"},
+                 "Old SN: \r\n"},
+        FailCase{"ProgrammingFails", kAdapter + "fail FT_EEPROM_Program status=12 call=1\n", nullptr,
+                 lines_then({"SN: <SN>", "Program EEPROM command failed: 12"}), {"open", "read", "program", "close"},
+                 "Old SN: FT000001\r\n"},
+        FailCase{"CycleFails", kAdapter + "fail FT_CyclePort status=4 call=1\n", nullptr,
+                 lines_then({"SN: <SN>", "Cycle command failed: 4"}), {"open", "read", "program", "cycle", "close"},
+                 "Old SN: FT000001\r\n"},
+        FailCase{"FirstCloseFailsNothingMoreIsCalled", kAdapter + "fail FT_Close status=1 call=1\n", nullptr,
+                 lines_then({"SN: <SN>", "Close command failed: 1"}), {"open", "read", "program", "cycle", "close"},
+                 "Old SN: FT000001\r\n"},
+        FailCase{"ReopenFails", kAdapter + "fail FT_OpenEx status=2 call=2\n", nullptr,
+                 lines_then({"SN: <SN>", "Verifying ...", "Open device command failed: 2"}),
+                 {"open", "read", "program", "cycle", "close", "open"}, "Old SN: FT000001\r\n"},
+        FailCase{"ReadBackFails", kAdapter + "fail FT_EEPROM_Read status=15 call=2\n", nullptr,
+                 lines_then({"SN: <SN>", "Verifying ...", "Read EEPROM command failed. Possibly not FT-x device: 15"}),
+                 {"open", "read", "program", "cycle", "close", "open", "read", "close"}, "Old SN: FT000001\r\n"},
+        FailCase{"SerialDoesNotMatchShowsZero", "device loc=0x121 serial=\"FT000001\" readback_serial=\"FT000001\"\n",
+                 nullptr, lines_then({"SN: <SN>", "Verifying ...", "Programming failed. SN does not match !!: 0"}),
+                 {"open", "read", "program", "cycle", "close", "open", "read", "close"}, "Old SN: FT000001\r\n"},
+        FailCase{"LastCloseFails", kAdapter + "fail FT_Close status=4 call=2\n", nullptr,
+                 lines_then({"SN: <SN>", "Verifying ...", "Close command failed: 4"}),
+                 {"open", "read", "program", "cycle", "close", "open", "read", "close"}, "Old SN: FT000001\r\n"}),
+    [](const testing::TestParamInfo<FailCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,223 @@
+#include "station.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+
+namespace e2e {
+
+const std::vector<std::string> kInitialLines = {
+    "Insert ONLY ONE FT-X device to programming port and click INIT.",
+    "The port of first found device wille be used for programming. ",
+    "Only devices connected to this port will be programmed.",
+    "",
+    "Programming next device by pressing <ENTER> or clicking Program.",
+    "",
+};
+
+Paths& paths() {
+    static Paths p;
+    return p;
+}
+
+// Names the folder of a run; the test main points it at the current test.
+std::function<std::string()> current_run_name = [] { return std::string("run"); };
+
+namespace {
+
+fs::path env_path(const char* name) {
+    const char* v = std::getenv(name);
+    if (!v || !*v) return {};
+    return fs::path(ui::to_windows_path(ui::widen(v)));
+}
+
+fs::path own_dir() {
+    wchar_t buf[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, buf, MAX_PATH);
+    return fs::path(buf).parent_path();
+}
+
+}  // namespace
+
+std::string load_paths_from_environment() {
+    Paths& p = paths();
+    p.progtool_exe = env_path("E2E_PROGTOOL");
+    p.driver_dll = env_path("E2E_FTD2XX_DLL");
+    p.scenarios = env_path("E2E_SCENARIOS");
+    p.work_root = env_path("E2E_WORK_DIR");
+    p.fixture_exe = env_path("E2E_FIXTURE");
+    if (p.work_root.empty()) {
+        wchar_t tmp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, tmp);
+        p.work_root = fs::path(tmp) / "progtool-e2e";
+    }
+    if (p.fixture_exe.empty()) p.fixture_exe = own_dir() / "e2e_fixture.exe";
+    std::string missing;
+    if (p.progtool_exe.empty() || !fs::exists(p.progtool_exe)) missing += " E2E_PROGTOOL (progtool.exe)";
+    if (p.driver_dll.empty() || !fs::exists(p.driver_dll)) missing += " E2E_FTD2XX_DLL (FTD2XX.DLL)";
+    std::error_code ec;
+    fs::create_directories(p.work_root, ec);
+    return missing.empty() ? std::string() : "missing or not found:" + missing;
+}
+
+fs::path fresh_work_dir(const std::string& hint) {
+    std::string name = current_run_name() + (hint.empty() ? "" : "." + hint);
+    for (auto& c : name)
+        if (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|')
+            c = '_';
+    fs::path dir = paths().work_root / name;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    // A second run within the same test gets a numbered folder.
+    for (int n = 2; fs::exists(dir); ++n) dir = paths().work_root / (name + "." + std::to_string(n));
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::string read_file(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void write_file(const fs::path& p, const std::string& content) {
+    std::ofstream f(p, std::ios::binary | std::ios::trunc);
+    f << content;
+}
+
+// ---- Station ---------------------------------------------------------------
+
+Station::Station(const StationOptions& options) : options_(options) {
+    dir_ = fresh_work_dir();
+    try {
+        fs::copy_file(paths().progtool_exe, dir_ / "progtool.exe", fs::copy_options::overwrite_existing);
+        fs::copy_file(paths().driver_dll, dir_ / "FTD2XX.DLL", fs::copy_options::overwrite_existing);
+    } catch (const std::exception& e) {
+        failure_ = std::string("cannot set up the working folder: ") + e.what();
+        return;
+    }
+    write_file(dir_ / "scenario.scn", options_.scenario);
+    if (options_.start) launch();
+}
+
+bool Station::launch() {
+    failure_.clear();
+    ui::LaunchOptions lo;
+    lo.exe = (dir_ / "progtool.exe").wstring();
+    lo.cwd = dir_.wstring();
+    lo.env = {{L"FTSIM_SCENARIO", (dir_ / "scenario.scn").wstring()}, {L"FTSIM_TRACE", (dir_ / "trace.txt").wstring()}};
+    for (const auto& e : options_.env) lo.env.push_back(e);
+    try {
+        process_ = ui::Process(lo);
+    } catch (const std::exception& e) {
+        failure_ = e.what();
+        return false;
+    }
+    window = ui::wait_top_window(process_.pid(), ui::widen(kCaption).c_str(), 30000);
+    if (!window) {
+        auto code = process_.wait_exit(0);
+        failure_ = code ? "the program ended with exit code " + std::to_string(*code) + " before showing its window"
+                        : std::string("no window captioned \"") + kCaption + "\" within 30 s";
+        if (has_dialog()) {
+            auto d = ui::read_dialog(ui::dialogs_of(process_.pid()).front());
+            failure_ += "; a dialog is up: \"" + d.caption + "\": " + d.text;
+        }
+        return false;
+    }
+    ui::settle(window);
+
+    memo = ui::find_edit(window, true);
+    loc_edit = ui::find_edit(window, false);
+    ui::ChildQuery s;
+    s.cls = L"Static";
+    s.text = L"LocationID";
+    loc_label = ui::find_child(window, s);
+    init_btn = ui::find_button(window, L"INIT");
+    program_btn = ui::find_button(window, L"Program");
+    close_btn = ui::find_button(window, L"&Close");
+
+    std::string missing;
+    if (!memo) missing += " message list (multi-line EDIT)";
+    if (!loc_edit) missing += " location box (single-line EDIT)";
+    if (!loc_label) missing += " label \"LocationID\"";
+    if (!init_btn) missing += " button \"INIT\"";
+    if (!program_btn) missing += " button \"Program\"";
+    if (!close_btn) missing += " button \"&Close\"";
+    if (!missing.empty()) failure_ = "controls not found:" + missing;
+    return failure_.empty();
+}
+
+std::vector<std::string> Station::lines() const { return ui::split_lines(ui::text_a(memo)); }
+
+std::string Station::focus_name() const {
+    HWND f = focus();
+    if (!f) return "(nothing)";
+    if (f == memo) return "Memo1";
+    if (f == loc_edit) return "LocEdit";
+    if (f == init_btn) return "INIT";
+    if (f == program_btn) return "Program";
+    if (f == close_btn) return "Close";
+    if (f == window) return "the window itself";
+    return "another window (" + ui::narrow(ui::class_name(f)) + " \"" + ui::text_a(f) + "\")";
+}
+
+void Station::click(HWND button) {
+    // Posted, so that a dialog opened by the handler cannot hold us up; then
+    // wait until the window's thread is back in its message loop.
+    ui::click_async(button);
+    settle();
+}
+
+std::optional<ui::DialogInfo> Station::click_expect_dialog(HWND button, DWORD timeout_ms) {
+    ui::click_async(button);
+    return wait_dialog(timeout_ms);
+}
+
+std::optional<ui::DialogInfo> Station::wait_dialog(DWORD timeout_ms) {
+    HWND d = ui::wait_dialog(process_.pid(), timeout_ms);
+    if (!d) return std::nullopt;
+    // Let the dialog finish setting itself up before reading it.
+    ui::settle(d);
+    return ui::read_dialog(d);
+}
+
+std::vector<std::string> Station::trace() const {
+    auto lines = ui::split_lines(read_file(dir_ / "trace.txt"), false);
+    return lines;
+}
+
+std::vector<std::string> Station::trace_calls() const {
+    std::vector<std::string> calls;
+    for (const auto& line : trace()) {
+        if (line.empty() || line[0] == '#') continue;
+        size_t end = line.find_first_of(" (\t");
+        calls.push_back(line.substr(0, end));
+    }
+    return calls;
+}
+
+std::vector<fs::path> Station::log_files() const {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    if (!fs::is_directory(dir_ / "logs", ec)) return files;
+    for (const auto& e : fs::directory_iterator(dir_ / "logs", ec)) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string Station::log_content() const {
+    auto files = log_files();
+    return files.size() == 1 ? read_file(files.front()) : std::string();
+}
+
+std::optional<DWORD> Station::close(DWORD timeout_ms) {
+    if (!process_.running()) return process_.wait_exit(0);
+    ui::click_async(close_btn);
+    return process_.wait_exit(timeout_ms);
+}
+
+}  // namespace e2e

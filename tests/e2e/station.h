@@ -1,0 +1,109 @@
+// One run of the station program as a test meets it: a fresh working
+// directory holding progtool.exe, the simulated FTD2XX.DLL and a scenario; the
+// program started there; its window and controls found; the trace of driver
+// calls and the logs/ folder it leaves.
+#pragma once
+
+#include "ui_driver.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+// Where the pieces are; filled from the environment by the test main
+// (E2E_PROGTOOL, E2E_FTD2XX_DLL, E2E_SCENARIOS, E2E_WORK_DIR).
+struct Paths {
+    fs::path progtool_exe;
+    fs::path driver_dll;
+    fs::path scenarios;  // the shipped scenario files
+    fs::path work_root;  // each run gets a fresh folder below it
+    fs::path fixture_exe;
+};
+Paths& paths();
+// Reads the environment; returns a complaint, or an empty text when complete.
+std::string load_paths_from_environment();
+
+// The texts the window shows.
+inline constexpr const char* kCaption = "Korvane Programming Tool";
+extern const std::vector<std::string> kInitialLines;
+
+// A fresh, empty folder for a run, named after the current test.
+fs::path fresh_work_dir(const std::string& hint = {});
+
+std::string read_file(const fs::path& p);
+void write_file(const fs::path& p, const std::string& content);
+
+struct StationOptions {
+    std::string scenario;                    // scenario text written as scenario.scn
+    std::vector<std::pair<std::wstring, std::wstring>> env;  // more variables for the program
+    bool start = true;                       // start at once (else call launch())
+};
+
+class Station {
+public:
+    explicit Station(const StationOptions& options);
+    explicit Station(const std::string& scenario) : Station(StationOptions{scenario, {}, true}) {}
+    Station(const Station&) = delete;
+    Station& operator=(const Station&) = delete;
+
+    // Starts the program and finds its window and controls; false with a
+    // reason in failure() if something is missing.
+    bool launch();
+    const std::string& failure() const { return failure_; }
+    bool ok() const { return failure_.empty(); }
+
+    ui::Process& process() { return process_; }
+    const fs::path& dir() const { return dir_; }
+
+    HWND window = nullptr;
+    HWND memo = nullptr;       // Memo1
+    HWND loc_edit = nullptr;   // LocEdit
+    HWND loc_label = nullptr;  // its label "LocationID"
+    HWND init_btn = nullptr;   // BitBtn1
+    HWND program_btn = nullptr;  // BitBtn2
+    HWND close_btn = nullptr;  // BitBtn3
+
+    std::vector<std::string> lines() const;  // the message list
+    std::string loc_text() const { return ui::text_a(loc_edit); }
+    bool program_enabled() const { return IsWindowEnabled(program_btn) != FALSE; }
+    HWND focus() const { return ui::focus_of(window); }
+    std::string focus_name() const;  // "Memo1", "INIT", ... for messages
+
+    // Work off what was posted to the window.
+    bool settle() { return ui::settle(window, 60000); }
+    // Clicks and waits until the handler has ended; fails the test if a
+    // dialog opened instead.
+    void click(HWND button);
+    // Clicks (posted) and waits for a message box of the program.
+    std::optional<ui::DialogInfo> click_expect_dialog(HWND button, DWORD timeout_ms = 10000);
+    std::optional<ui::DialogInfo> wait_dialog(DWORD timeout_ms = 10000);
+    bool has_dialog() const { return !ui::dialogs_of(process_.pid()).empty(); }
+    // Posts a key to the focused control and settles.
+    void key(UINT vk) { ui::press(window, vk); }
+    // INIT through its button; the caller checks the outcome.
+    void init() { click(init_btn); }
+
+    // The trace file of the simulated driver, line by line, and just the
+    // names of the calls in it (notes left out).
+    std::vector<std::string> trace() const;
+    std::vector<std::string> trace_calls() const;
+    std::vector<fs::path> log_files() const;  // logs/*.log, sorted by name
+    std::string log_content() const;         // the only log file; empty if none
+
+    // Asks the window to close (Close button) and waits for the exit code.
+    std::optional<DWORD> close(DWORD timeout_ms = 10000);
+
+private:
+    StationOptions options_;
+    fs::path dir_;
+    ui::Process process_;
+    std::string failure_;
+};
+
+}  // namespace e2e

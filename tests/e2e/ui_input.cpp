@@ -1,0 +1,70 @@
+// Mouse clicks and keys, delivered as window messages.
+#include "ui_driver.h"
+
+namespace ui {
+
+namespace {
+
+GUITHREADINFO thread_info(HWND w) {
+    GUITHREADINFO gi{};
+    gi.cbSize = sizeof gi;
+    GetGUIThreadInfo(window_tid(w), &gi);
+    return gi;
+}
+
+LPARAM key_lparam(UINT vk, bool up) {
+    UINT scan = MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
+    LPARAM lp = 1 | (LPARAM(scan & 0xFF) << 16);
+    switch (vk) {  // keys of the extended block
+    case VK_INSERT: case VK_DELETE: case VK_HOME: case VK_END: case VK_PRIOR: case VK_NEXT:
+    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN:
+        lp |= LPARAM(1) << 24;
+        break;
+    default:
+        break;
+    }
+    if (up) lp |= (LPARAM(1) << 30) | (LPARAM(1) << 31);
+    return lp;
+}
+
+}  // namespace
+
+HWND focus_of(HWND w) { return thread_info(w).hwndFocus; }
+HWND active_of(HWND w) { return thread_info(w).hwndActive; }
+
+void click(HWND button) {
+    DWORD_PTR r = 0;
+    SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_NORMAL, 60000, &r);
+}
+
+void click_async(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
+
+void post_key_down(HWND target, UINT vk) { PostMessageW(target, WM_KEYDOWN, vk, key_lparam(vk, false)); }
+void post_key_up(HWND target, UINT vk) { PostMessageW(target, WM_KEYUP, vk, key_lparam(vk, true)); }
+
+void post_key(HWND target, UINT vk) {
+    post_key_down(target, vk);
+    post_key_up(target, vk);
+}
+
+void post_typing(HWND target, const std::string& text) {
+    for (char c : text) {
+        SHORT vks = VkKeyScanW(wchar_t(static_cast<unsigned char>(c)));
+        UINT vk = LOBYTE(vks);
+        if (vks == -1 || HIBYTE(vks) != 0) {
+            // Needs a modifier: hand the character over directly.
+            PostMessageW(target, WM_CHAR, WPARAM(static_cast<unsigned char>(c)), 1);
+            continue;
+        }
+        post_key(target, vk);
+    }
+}
+
+bool press(HWND w, UINT vk) {
+    HWND target = focus_of(w);
+    if (!target) target = w;
+    post_key(target, vk);
+    return settle(w);
+}
+
+}  // namespace ui
