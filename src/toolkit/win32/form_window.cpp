@@ -123,6 +123,15 @@ LRESULT CALLBACK formProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             }
             return 0;
         }
+        case WM_CTLCOLORSTATIC: {
+            // A read-only edit asks for the dialog colour; the message list keeps the window colour.
+            Control* control = controlOf(reinterpret_cast<HWND>(lParam));
+            if (!dynamic_cast<Memo*>(control)) break;
+            HDC dc = reinterpret_cast<HDC>(wParam);
+            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+            SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+        }
         case WM_ACTIVATE:
             if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
                 form->activated();
@@ -162,7 +171,7 @@ struct CreateArgs {
 };
 
 HWND createChild(const CreateArgs& args) {
-    HWND hwnd = CreateWindowExA(args.exStyle, args.windowClass, args.text.c_str(), WS_CHILD | WS_VISIBLE | args.style,
+    HWND hwnd = CreateWindowExA(args.exStyle, args.windowClass, args.text.c_str(), WS_CHILD | args.style,
                                 args.rect.left, args.rect.top, args.rect.width, args.rect.height, args.parent,
                                 nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!hwnd) throw Exception(std::string("Cannot create a ") + args.windowClass + " control");
@@ -177,7 +186,7 @@ void bindControl(HWND hwnd, Control& control) {
 }
 
 DWORD commonStyle(const Control& control) {
-    return WS_TABSTOP | (control.enabled() ? 0 : WS_DISABLED) | (control.visible() ? 0 : 0);
+    return WS_TABSTOP | (control.enabled() ? 0 : WS_DISABLED) | (control.visible() ? WS_VISIBLE : 0);
 }
 
 void createMemo(Memo& memo, HWND parent, HFONT font) {
@@ -214,7 +223,7 @@ void createButton(Button& button, HWND parent, HFONT font) {
 void createLabeledEdit(LabeledEdit& edit, HWND parent, HFONT font) {
     CreateArgs label;
     label.windowClass = "STATIC";
-    label.style = SS_LEFT | SS_NOPREFIX;
+    label.style = SS_LEFT | SS_NOPREFIX | (edit.visible() ? WS_VISIBLE : 0);
     label.rect = edit.labelBounds();
     label.text = edit.labelCaption();
     label.parent = parent;
