@@ -160,7 +160,7 @@ void Engine::replace_with_fresh_adapter(Device& device) {
 
 std::string Engine::next_factory_serial() { return factory_serial(next_factory_number_++); }
 
-FT_STATUS Engine::finish(std::string line, FT_STATUS status) {
+FT_STATUS Engine::finish(const std::string& line, FT_STATUS status) {
     record(line);
     return status;
 }

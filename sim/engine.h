@@ -80,7 +80,7 @@ private:
     void add_device_locked(const DeviceSpec& spec);
     void replace_with_fresh_adapter(Device& device);
     std::string next_factory_serial();
-    FT_STATUS finish(std::string line, FT_STATUS status);
+    FT_STATUS finish(const std::string& line, FT_STATUS status);
     void record(const std::string& line);
     void reset_locked();
 

@@ -31,6 +31,7 @@ bool text_fits(const char* text) { return strnlen(text, FT_EEPROM_TEXT_BUFFER) <
 // Up to 64 bytes, NUL-terminated only if shorter: a 64-byte text fills the buffer.
 void fill_buffer(char* buffer, const std::string& text) {
     std::memset(buffer, 0, FT_EEPROM_TEXT_BUFFER);
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result): zeroed above; a full buffer has no NUL by design.
     std::memcpy(buffer, text.data(), std::min<std::size_t>(text.size(), FT_EEPROM_TEXT_BUFFER));
 }
 

@@ -39,6 +39,7 @@ std::string factory_description(std::uint32_t device_type) {
 
 std::string factory_serial(std::uint32_t number) {
     char text[16];
+    // NOLINTNEXTLINE(cert-err33-c): "FT" and at most six digits always fit the buffer.
     std::snprintf(text, sizeof text, "FT%06u", static_cast<unsigned>(number % 1000000u));
     return text;
 }

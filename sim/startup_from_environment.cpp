@@ -22,9 +22,11 @@ void attach_trace_file(const char* path) {
     std::FILE* file = std::fopen(path, "ab");
     if (!file) return;
     Engine::instance().set_trace_sink([file](const std::string& line) {
+        // NOLINTBEGIN(cert-err33-c): a failed trace write has nowhere to be reported; the missing line shows it.
         std::fputs(line.c_str(), file);
         std::fputc('\n', file);
         std::fflush(file);
+        // NOLINTEND(cert-err33-c)
     });
 }
 

@@ -14,6 +14,13 @@ tk::Control** TForm1::fieldByName(const std::string& name) {
     return nullptr;
 }
 
+const char* TForm1::fieldClassName(const std::string& name) const {
+    if (name == "BitBtn1" || name == "BitBtn2" || name == "BitBtn3") return "TBitBtn";
+    if (name == "LocEdit") return "TLabeledEdit";
+    if (name == "Memo1") return "TMemo";
+    return nullptr;
+}
+
 tk::NotifyEvent TForm1::methodByName(const std::string& name) {
     if (name == "BitBtn1Click") return [this](tk::Control* sender) { BitBtn1Click(sender); };
     if (name == "BitBtn2Click") return [this](tk::Control* sender) { BitBtn2Click(sender); };

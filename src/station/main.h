@@ -30,6 +30,7 @@ public:
 
     tk::Control** fieldByName(const std::string& name) override;
     tk::NotifyEvent methodByName(const std::string& name) override;
+    const char* fieldClassName(const std::string& name) const override;
 };
 
 extern TForm1* Form1;

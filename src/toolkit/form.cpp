@@ -21,6 +21,8 @@ Control** Form::fieldByName(const std::string&) { return nullptr; }
 
 NotifyEvent Form::methodByName(const std::string&) { return nullptr; }
 
+const char* Form::fieldClassName(const std::string&) const { return nullptr; }
+
 void Form::loadFromResource() {
     std::string resourceName = className();
     for (char& c : resourceName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -34,6 +34,8 @@ public:
     // Published fields and methods, bound by name when the description is read.
     virtual Control** fieldByName(const std::string& name);
     virtual NotifyEvent methodByName(const std::string& name);
+    // The control class a published field holds; null where any class will do.
+    virtual const char* fieldClassName(const std::string& name) const;
 
     // Reads the form description from the program's resources.
     void loadFromResource();

@@ -112,6 +112,7 @@ private:
     }
 
     std::int64_t integer() {
+        // cppcheck-suppress containerOutOfBounds ; value() calls this only at a '-' or a digit
         bool negative = text_[pos_] == '-';
         if (negative) ++pos_;
         if (pos_ >= text_.size() || !std::isdigit(static_cast<unsigned char>(text_[pos_])))

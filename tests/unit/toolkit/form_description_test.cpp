@@ -18,6 +18,9 @@ public:
     tk::Control** fieldByName(const std::string& name) override {
         return name == "Button1" ? reinterpret_cast<tk::Control**>(&Button1) : nullptr;
     }
+    const char* fieldClassName(const std::string& name) const override {
+        return name == "Button1" ? "TBitBtn" : nullptr;
+    }
     tk::NotifyEvent methodByName(const std::string& name) override {
         if (name == "Button1Click") return [this](tk::Control*) { ++clicks; };
         return nullptr;
@@ -111,6 +114,8 @@ TEST(FormLoader, WhatTheFormCannotApplyIsAnError) {
         "object F: TTestForm\n  object Button1: TBitBtn\n    Kind = bkHelp\n  end\nend\n",
         "object F: TTestForm\n  object M: TMemo\n    OnClick = Button1Click\n  end\nend\n",
         "object F: TTestForm\n  object B: TBitBtn\n  end\n  object B: TBitBtn\n  end\nend\n",
+        // A control of another class would land in the typed field.
+        "object F: TTestForm\n  object Button1: TMemo\n  end\nend\n",
     };
     for (const char* text : cases) {
         tk::headless::HeadlessWidgetSet widgets;

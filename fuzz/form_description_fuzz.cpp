@@ -1,0 +1,62 @@
+// Fuzz target: arbitrary bytes as a form description.
+//
+// The text goes through the reader and, when it reads, through the loader
+// onto the station's own window class on the in-memory widget set. The only
+// acceptable outcomes are success and tk::EFormDescriptionError; any other
+// exception escapes and is reported as a crash. After a successful load the
+// window's fields are used through their declared types, as the station's
+// handlers use them, so a control of the wrong class bound to a field shows
+// up under the undefined-behaviour sanitizer.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "application.h"
+#include "exceptions.h"
+#include "form_description.h"
+#include "form_loader.h"
+#include "headless/headless_widget_set.h"
+#include "main.h"
+
+// The station's two operations drive the device library; the fuzzer never
+// clicks, so these stand in for them and keep the library out of the link.
+void TForm1::BitBtn1Click(tk::Control*) {}
+void TForm1::BitBtn2Click(tk::Control*) {}
+
+namespace {
+
+void useFields(TForm1& form) {
+    std::size_t sink = 0;
+    for (tk::Button* button : {form.BitBtn1, form.BitBtn2, form.BitBtn3})
+        if (button) sink += button->caption().size() + static_cast<std::size_t>(button->isDefault()) +
+                            static_cast<std::size_t>(button->modalResult());
+    if (form.LocEdit) sink += form.LocEdit->text().size() + form.LocEdit->labelCaption().size();
+    if (form.Memo1) {
+        form.Memo1->lines().Add("fuzz");
+        sink += form.Memo1->lines().Count();
+    }
+    sink += form.tabOrder().size();
+    // Keep the reads from being optimised away.
+    asm volatile("" : : "r"(sink));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    try {
+        tk::parseFormDescription(text);
+    } catch (const tk::EFormDescriptionError&) {
+        return 0;
+    }
+    tk::headless::HeadlessWidgetSet widgets;
+    tk::Application application(widgets);
+    TForm1 form(application);
+    try {
+        tk::loadFormDescription(form, text);
+    } catch (const tk::EFormDescriptionError&) {
+        return 0;
+    }
+    useFields(form);
+    return 0;
+}
