@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
 # Configures and builds the given presets (default: native, x86_64, i686).
 # progtool.exe ends up in build/x86_64, progtool32.exe in build/i686.
+# A compiler warning fails the build as an error does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 presets=("$@")
 ((${#presets[@]})) || presets=(native x86_64 i686)
 jobs=$(nproc 2>/dev/null || echo 2)
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
 for preset in "${presets[@]}"; do
   echo "build: $preset"
-  cmake --preset "$preset" >/dev/null
-  cmake --build "build/$preset" -j "$jobs" 2>&1 | grep -E "warning|error|Error" && { echo "build: $preset has warnings or errors" >&2; exit 1; }
-  true
+  cmake --preset "$preset" >"$log" 2>&1 || { cat "$log"; exit 1; }
+  if ! cmake --build "build/$preset" -j "$jobs" >"$log" 2>&1; then
+    grep -E "error|Error" "$log" | head -50
+    echo "build: $preset failed" >&2
+    exit 1
+  fi
+  if grep -E "warning:" "$log"; then
+    echo "build: $preset has warnings" >&2
+    exit 1
+  fi
 done

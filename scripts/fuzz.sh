@@ -40,7 +40,17 @@ esac
 
 build=build/fuzz
 cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j 2 2>&1 | { grep -E "warning|error" && { echo "fuzz: build has warnings or errors" >&2; exit 1; }; true; }
+build_log=$(mktemp)
+if ! cmake --build "$build" -j 2 >"$build_log" 2>&1; then
+  grep -E "error" "$build_log" | head -30 >&2
+  echo "fuzz: build failed" >&2
+  exit 1
+fi
+if grep -E "warning:|error:" "$build_log"; then
+  echo "fuzz: build has warnings" >&2
+  exit 1
+fi
+rm -f "$build_log"
 
 if ((coverage)); then
   cov=$build/coverage

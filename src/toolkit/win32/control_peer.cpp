@@ -14,8 +14,11 @@ void Win32ControlPeer::setText(const std::string& text) { SetWindowTextA(hwnd_, 
 
 void Win32ControlPeer::appendText(const std::string& text) {
     // Through the selection at the end: rewriting the whole text would cost
-    // more with every line of a long shift.
-    LRESULT end = SendMessageA(hwnd_, WM_GETTEXTLENGTH, 0, 0);
+    // more with every line of a long shift. The length is asked in the
+    // control's own (wide) characters: the ANSI question makes a version 6
+    // edit convert its whole text first. Our single-byte texts have the same
+    // length in both.
+    LRESULT end = SendMessageW(hwnd_, WM_GETTEXTLENGTH, 0, 0);
     SendMessageA(hwnd_, EM_SETSEL, static_cast<WPARAM>(end), end);
     SendMessageA(hwnd_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
 }
