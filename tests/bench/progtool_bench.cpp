@@ -277,28 +277,38 @@ double start_to_responsive(const fs::path& exe, const wchar_t* caption, const st
 void bench_start_up(const fs::path& minimal_exe) {
     say("-- start to a responsive window");
     const fs::path& progtool = e2e::paths().progtool_exe;
+    const fs::path styled_exe = minimal_exe.parent_path() / "minimal_window_styled.exe";
     const std::wstring caption = ui::widen(e2e::kCaption);
     // One start of each first: file cache, Wine's own DLLs.
     double warm_min = start_to_responsive(minimal_exe, L"Minimal Window", "start.minimal.warmup");
+    double warm_styled = start_to_responsive(styled_exe, L"Minimal Window", "start.styled.warmup");
     double warm_prog = start_to_responsive(progtool, caption.c_str(), "start.progtool.warmup");
-    say(fmt("warm-up starts (not counted): minimal_window %.0f ms, progtool %.0f ms", warm_min, warm_prog));
-    std::vector<double> minimal, prog, ratios;
+    say(fmt("warm-up starts (not counted): minimal_window %.0f ms, with manifest %.0f ms, progtool %.0f ms", warm_min,
+            warm_styled, warm_prog));
+    // In turns, so that a busy moment of the machine hits all three alike.
+    std::vector<double> minimal, styled, prog, ratios;
     for (int i = 0; i < start_reps; ++i) {
         double m = start_to_responsive(minimal_exe, L"Minimal Window", "start.minimal");
+        double s = start_to_responsive(styled_exe, L"Minimal Window", "start.styled");
         double p = start_to_responsive(progtool, caption.c_str(), "start.progtool");
         minimal.push_back(m);
+        styled.push_back(s);
         prog.push_back(p);
         ratios.push_back(p / m);
-        say(fmt("start %d: minimal_window %.1f ms, progtool %.1f ms, ratio %.3f", i + 1, m, p, p / m));
+        say(fmt("start %d: minimal_window %.1f ms, with manifest %.1f ms, progtool %.1f ms, ratio %.3f", i + 1, m, s,
+                p, p / m));
     }
-    Stats sm = stats_of(minimal), sp = stats_of(prog), sr = stats_of(ratios);
+    Stats sm = stats_of(minimal), ss = stats_of(styled), sp = stats_of(prog), sr = stats_of(ratios);
     double ratio = sp.median / sm.median;
     row("Start to responsive window: minimal_window.exe", describe(sm, "ms", 0), "(yardstick)", "-");
+    row("Start to responsive window: the same with the station's manifest", describe(ss, "ms", 0), "-", "-");
     row("Start to responsive window: progtool.exe", describe(sp, "ms", 0), "-", "-");
     row("Start-up ratio progtool / minimal (medians)",
         fmt("%.3f (ratio of the fastest starts %.3f; per pair: min %.3f, max %.3f)", ratio, sp.min / sm.min, sr.min,
             sr.max),
         "<= 1.2", met(ratio <= 1.2));
+    row("Start-up ratio progtool / minimal with the station's manifest (medians)",
+        fmt("%.3f", sp.median / ss.median), "-", "-");
 }
 
 // ---- 2., 4. and 6.: Program runs, the long list, memory ---------------------

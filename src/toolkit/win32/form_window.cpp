@@ -43,14 +43,20 @@ Form* formOf(HWND hwnd) { return reinterpret_cast<Form*>(GetWindowLongPtrA(hwnd,
 Control* controlOf(HWND hwnd) { return reinterpret_cast<Control*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
 
 // Nothing may unwind through the system's window procedures.
+int dispatchDepth = 0;
+
 template <class Body>
 LRESULT guarded(Body body) {
+    LRESULT result = 0;
+    ++dispatchDepth;
     try {
-        return body();
+        result = body();
     } catch (const std::exception& error) {
         if (Application* application = Application::instance()) application->HandleException(error);
-        return 0;
     }
+    // Messages sent while a handler runs (a text change, say) are nested in it.
+    if (--dispatchDepth == 0) applyPendingStates();
+    return result;
 }
 
 Key keyOf(WPARAM virtualKey) {

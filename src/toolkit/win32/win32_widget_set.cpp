@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "../application.h"
+#include "control_peer.h"
 #include "form_window.h"
 
 namespace tk::win32 {
@@ -51,6 +52,7 @@ int Win32WidgetSet::messageBox(const std::string& caption, const std::string& te
     Application* application = Application::instance();
     HWND owner = nullptr;
     if (application && application->MainForm()) owner = nativeWindowOf(*application->MainForm());
+    applyPendingStates();  // the window shows what the handler has done so far
     int answer = MessageBoxA(owner, text.c_str(), caption.c_str(), flags);
     return answer == IDOK ? mrOk : mrCancel;
 }
