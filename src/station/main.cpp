@@ -5,20 +5,13 @@
 TForm1* Form1 = nullptr;
 std::unique_ptr<LogFile> LogStream;
 
-tk::Control** TForm1::fieldByName(const std::string& name) {
-    if (name == "BitBtn1") return reinterpret_cast<tk::Control**>(&BitBtn1);
-    if (name == "BitBtn2") return reinterpret_cast<tk::Control**>(&BitBtn2);
-    if (name == "BitBtn3") return reinterpret_cast<tk::Control**>(&BitBtn3);
-    if (name == "LocEdit") return reinterpret_cast<tk::Control**>(&LocEdit);
-    if (name == "Memo1") return reinterpret_cast<tk::Control**>(&Memo1);
-    return nullptr;
-}
-
-const char* TForm1::fieldClassName(const std::string& name) const {
-    if (name == "BitBtn1" || name == "BitBtn2" || name == "BitBtn3") return "TBitBtn";
-    if (name == "LocEdit") return "TLabeledEdit";
-    if (name == "Memo1") return "TMemo";
-    return nullptr;
+tk::FieldBinding TForm1::bindField(const std::string& name, tk::Control& control) {
+    if (name == "BitBtn1") return tk::bindFieldAs(BitBtn1, control);
+    if (name == "BitBtn2") return tk::bindFieldAs(BitBtn2, control);
+    if (name == "BitBtn3") return tk::bindFieldAs(BitBtn3, control);
+    if (name == "LocEdit") return tk::bindFieldAs(LocEdit, control);
+    if (name == "Memo1") return tk::bindFieldAs(Memo1, control);
+    return tk::FieldBinding::NoSuchField;
 }
 
 tk::NotifyEvent TForm1::methodByName(const std::string& name) {

@@ -28,9 +28,8 @@ public:
     // Appends one line to the log file.
     void log(const std::string& text);
 
-    tk::Control** fieldByName(const std::string& name) override;
+    tk::FieldBinding bindField(const std::string& name, tk::Control& control) override;
     tk::NotifyEvent methodByName(const std::string& name) override;
-    const char* fieldClassName(const std::string& name) const override;
 };
 
 extern TForm1* Form1;

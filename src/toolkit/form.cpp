@@ -17,11 +17,9 @@ Form::Form(Application& application) : application_(application) {}
 
 Form::~Form() = default;
 
-Control** Form::fieldByName(const std::string&) { return nullptr; }
+FieldBinding Form::bindField(const std::string&, Control&) { return FieldBinding::NoSuchField; }
 
 NotifyEvent Form::methodByName(const std::string&) { return nullptr; }
-
-const char* Form::fieldClassName(const std::string&) const { return nullptr; }
 
 void Form::loadFromResource() {
     std::string resourceName = className();

@@ -14,6 +14,17 @@ namespace tk {
 class Application;
 class Button;
 
+enum class FieldBinding { NoSuchField, Bound, WrongClass };
+
+// Stores `control` in a typed field if it is of the field's class.
+template <class T>
+FieldBinding bindFieldAs(T*& field, Control& control) {
+    T* typed = dynamic_cast<T*>(&control);
+    if (!typed) return FieldBinding::WrongClass;
+    field = typed;
+    return FieldBinding::Bound;
+}
+
 // The backend's side of a form.
 class FormPeer {
 public:
@@ -32,10 +43,8 @@ public:
     virtual const char* className() const = 0;
 
     // Published fields and methods, bound by name when the description is read.
-    virtual Control** fieldByName(const std::string& name);
+    virtual FieldBinding bindField(const std::string& name, Control& control);
     virtual NotifyEvent methodByName(const std::string& name);
-    // The control class a published field holds; null where any class will do.
-    virtual const char* fieldClassName(const std::string& name) const;
 
     // Reads the form description from the program's resources.
     void loadFromResource();

@@ -39,9 +39,6 @@ void bindEvent(Form& form, Control& control, const std::string& event, const Pro
 void loadControl(Form& form, const ObjectDescription& object) {
     if (!object.children.empty()) fail(object.line, object.name + " cannot hold controls");
     if (form.findControl(object.name)) fail(object.line, "a second control named " + object.name);
-    // The field is typed: a control of another class in it would be used as the wrong type.
-    if (const char* fieldClass = form.fieldClassName(object.name); fieldClass && object.className != fieldClass)
-        fail(object.line, object.name + " must be a " + fieldClass + ", not " + object.className);
     Control& control = form.addControl(createControl(form, object));
     for (const auto& [property, value] : object.properties) {
         if (property.rfind("On", 0) == 0) {
@@ -50,7 +47,9 @@ void loadControl(Form& form, const ObjectDescription& object) {
             fail(value.line, object.className + " has no property " + property);
         }
     }
-    if (Control** field = form.fieldByName(object.name)) *field = &control;
+    // The field is typed: a control of another class cannot go into it.
+    if (form.bindField(object.name, control) == FieldBinding::WrongClass)
+        fail(object.line, "the form's field " + object.name + " cannot hold a " + object.className);
 }
 
 }  // namespace

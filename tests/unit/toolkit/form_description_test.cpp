@@ -15,11 +15,8 @@ class TestForm : public tk::Form {
 public:
     using tk::Form::Form;
     const char* className() const override { return "TTestForm"; }
-    tk::Control** fieldByName(const std::string& name) override {
-        return name == "Button1" ? reinterpret_cast<tk::Control**>(&Button1) : nullptr;
-    }
-    const char* fieldClassName(const std::string& name) const override {
-        return name == "Button1" ? "TBitBtn" : nullptr;
+    tk::FieldBinding bindField(const std::string& name, tk::Control& control) override {
+        return name == "Button1" ? tk::bindFieldAs(Button1, control) : tk::FieldBinding::NoSuchField;
     }
     tk::NotifyEvent methodByName(const std::string& name) override {
         if (name == "Button1Click") return [this](tk::Control*) { ++clicks; };
