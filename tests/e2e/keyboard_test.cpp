@@ -21,6 +21,33 @@ TEST(Keyboard, TabOrderSkipsProgramWhileDisabled) {
     EXPECT_EQ(tab_round(st, 4), (std::vector<std::string>{"Memo1", "INIT", "LocEdit", "Close", "Memo1"}));
 }
 
+// Real keyboard input through the system's input queue, so that the Shift
+// state is what the program reads (posted key messages carry none).
+void shift_tab(Station& st) {
+    SetForegroundWindow(st.window);
+    INPUT keys[4] = {};
+    const WORD vks[4] = {VK_SHIFT, VK_TAB, VK_TAB, VK_SHIFT};
+    for (int i = 0; i < 4; ++i) {
+        keys[i].type = INPUT_KEYBOARD;
+        keys[i].ki.wVk = vks[i];
+        keys[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
+    }
+    SendInput(4, keys, sizeof(INPUT));
+    st.settle();
+}
+
+TEST(Keyboard, ShiftTabGoesBackwards) {
+    Station st("");
+    ASSERT_STARTED(st);
+    ASSERT_EQ(st.focus(), st.memo);
+    std::vector<std::string> seen{st.focus_name()};
+    for (int i = 0; i < 4; ++i) {
+        shift_tab(st);
+        seen.push_back(st.focus_name());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"Memo1", "Close", "LocEdit", "INIT", "Memo1"}));
+}
+
 TEST(Keyboard, TabOrderTakesProgramOnceEnabled) {
     Station st(one_device(0x121));
     ASSERT_STARTED(st);
