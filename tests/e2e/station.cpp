@@ -9,15 +9,6 @@
 
 namespace e2e {
 
-const std::vector<std::string> kInitialLines = {
-    "Insert ONLY ONE FT-X device to programming port and click INIT.",
-    "The port of first found device wille be used for programming. ",
-    "Only devices connected to this port will be programmed.",
-    "",
-    "Programming next device by pressing <ENTER> or clicking Program.",
-    "",
-};
-
 Paths& paths() {
     static Paths p;
     return p;

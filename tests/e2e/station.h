@@ -4,6 +4,7 @@
 // calls and the logs/ folder it leaves.
 #pragma once
 
+#include "station_texts.h"
 #include "ui_driver.h"
 
 #include <filesystem>
@@ -31,7 +32,7 @@ std::string load_paths_from_environment();
 
 // The texts the window shows.
 inline constexpr const char* kCaption = "Korvane Programming Tool";
-extern const std::vector<std::string> kInitialLines;
+using station_texts::kInitialLines;
 
 // A fresh, empty folder for a run, named after the current test.
 fs::path fresh_work_dir(const std::string& hint = {});

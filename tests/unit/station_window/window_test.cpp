@@ -3,20 +3,14 @@
 #include "station_fixture.h"
 
 #include "exceptions.h"
+#include "station_texts.h"
 
 using tk::Key;
 using tk::Rect;
 using tk::ShiftState;
 
 namespace {
-const std::vector<std::string> kInitialLines = {
-    "Insert ONLY ONE FT-X device to programming port and click INIT.",
-    "The port of first found device wille be used for programming. ",
-    "Only devices connected to this port will be programmed.",
-    "",
-    "Programming next device by pressing <ENTER> or clicking Program.",
-    "",
-};
+using station_texts::kInitialLines;
 const ShiftState kShift{true, false, false};
 }  // namespace
 
