@@ -25,8 +25,8 @@ int main(int argc, char** argv) {
     };
     std::string problem = e2e::load_paths_from_environment();
     const auto& p = e2e::paths();
-    std::printf("progtool:  %s\nFTD2XX:    %s\nscenarios: %s\nwork dir:  %s\n", p.progtool_exe.string().c_str(),
-                p.driver_dll.string().c_str(), p.scenarios.string().c_str(), p.work_root.string().c_str());
+    std::printf("progtool:  %s (%s)\nFTD2XX:    %s\nscenarios: %s\nwork dir:  %s\n", p.progtool_exe.string().c_str(),
+                p.program_is_32bit ? "32-bit" : "64-bit", p.driver_dll.string().c_str(), p.scenarios.string().c_str(), p.work_root.string().c_str());
     if (!problem.empty()) std::printf("WARNING: %s; the tests of the program will fail\n", problem.c_str());
     std::fflush(stdout);
     return RUN_ALL_TESTS();

@@ -93,6 +93,19 @@ TEST(Program, InitThenEnterProgramsAndVerifiesTheAdapter) {
         if (line[0] != '#') {
             EXPECT_EQ(status_of(line), "0") << line;
         }
+    // Each call after an open gets that open's handle unchanged, at the
+    // program's full pointer width (a wrong calling convention or a narrowed
+    // handle shows here as garbage or as a crash).
+    const size_t handle_digits = paths().program_is_32bit ? 8 : 16;
+    std::string handle;
+    for (const auto& line : st.trace()) {
+        if (line.compare(0, 10, "FT_OpenEx ") == 0) {
+            handle = trace_field(line, "handle");
+            EXPECT_EQ(handle.size(), 2 + handle_digits) << line;
+        } else if (line.find(" handle=") != std::string::npos) {
+            EXPECT_EQ(trace_field(line, "handle"), handle) << line;
+        }
+    }
     for (const auto& line : trace_lines_of(st, "FT_OpenEx")) {
         EXPECT_EQ(trace_field(line, "loc"), "0x00000121") << line;
         EXPECT_EQ(trace_field(line, "flags"), "4") << line;

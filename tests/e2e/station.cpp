@@ -31,6 +31,20 @@ fs::path own_dir() {
     return fs::path(buf).parent_path();
 }
 
+// The machine field of a PE file's header; 0 if it is not one.
+unsigned pe_machine(const fs::path& exe) {
+    const std::string head = read_file(exe).substr(0, 4096);
+    if (head.size() < 0x40 || head.compare(0, 2, "MZ") != 0) return 0;
+    auto u32 = [&](size_t at) {
+        unsigned v = 0;
+        for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(head[at + i]);
+        return v;
+    };
+    const size_t pe = u32(0x3c);
+    if (pe + 6 > head.size() || head.compare(pe, 4, std::string("PE\0\0", 4)) != 0) return 0;
+    return static_cast<unsigned char>(head[pe + 4]) | static_cast<unsigned char>(head[pe + 5]) << 8;
+}
+
 }  // namespace
 
 std::string load_paths_from_environment() {
@@ -48,6 +62,7 @@ std::string load_paths_from_environment() {
     if (p.fixture_exe.empty()) p.fixture_exe = own_dir() / "e2e_fixture.exe";
     std::string missing;
     if (p.progtool_exe.empty() || !fs::exists(p.progtool_exe)) missing += " E2E_PROGTOOL (progtool.exe)";
+    else p.program_is_32bit = pe_machine(p.progtool_exe) == 0x14c;  // IMAGE_FILE_MACHINE_I386
     if (p.driver_dll.empty() || !fs::exists(p.driver_dll)) missing += " E2E_FTD2XX_DLL (FTD2XX.DLL)";
     std::error_code ec;
     fs::create_directories(p.work_root, ec);

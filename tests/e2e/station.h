@@ -25,6 +25,9 @@ struct Paths {
     fs::path scenarios;  // the shipped scenario files
     fs::path work_root;  // each run gets a fresh folder below it
     fs::path fixture_exe;
+    // progtool32.exe (i386) rather than progtool.exe (x86-64), read off the
+    // program file: the two differ in the location range and the version record.
+    bool program_is_32bit = false;
 };
 Paths& paths();
 // Reads the environment; returns a complaint, or an empty text when complete.

@@ -104,6 +104,11 @@ SIZE client_size(HWND w);
 
 // ---- waiting ---------------------------------------------------------------
 
+// Every time limit of the driver is multiplied by E2E_TIME_SCALE (a whole
+// number, default 1): under full-system emulation everything is several
+// times slower, but what a test waits for is the same.
+DWORD patience(DWORD timeout_ms);
+
 // One round trip through the window's thread (SendMessageTimeout WM_NULL).
 // False if the thread did not answer in time (busy in a handler).
 bool ping(HWND w, DWORD timeout_ms = 5000);
@@ -113,6 +118,7 @@ bool settle(HWND w, DWORD timeout_ms = 10000);
 // Polls `pred` every 20 ms until it holds; false on timeout.
 template <class Pred>
 bool wait_until(Pred pred, DWORD timeout_ms) {
+    timeout_ms = patience(timeout_ms);
     DWORD start = GetTickCount();
     for (;;) {
         if (pred()) return true;

@@ -92,7 +92,7 @@ bool Process::running() const {
 
 std::optional<DWORD> Process::wait_exit(DWORD timeout_ms) const {
     if (!process_) return std::nullopt;
-    if (WaitForSingleObject(process_, timeout_ms) != WAIT_OBJECT_0) return std::nullopt;
+    if (WaitForSingleObject(process_, patience(timeout_ms)) != WAIT_OBJECT_0) return std::nullopt;
     DWORD code = 0;
     GetExitCodeProcess(process_, &code);
     return code;

@@ -1,6 +1,8 @@
 // Finding windows and controls, reading and setting their texts, message boxes.
 #include "ui_driver.h"
 
+#include <cstdlib>
+
 namespace ui {
 
 // ---- text helpers ----------------------------------------------------------
@@ -169,9 +171,20 @@ SIZE client_size(HWND w) {
 
 // ---- waiting ---------------------------------------------------------------
 
+DWORD patience(DWORD timeout_ms) {
+    static const DWORD scale = [] {
+        char buf[16] = {};
+        DWORD n = GetEnvironmentVariableA("E2E_TIME_SCALE", buf, sizeof buf);
+        long v = n > 0 && n < sizeof buf ? std::strtol(buf, nullptr, 10) : 1;
+        return static_cast<DWORD>(v >= 1 && v <= 100 ? v : 1);
+    }();
+    if (timeout_ms == INFINITE || timeout_ms == 0) return timeout_ms;
+    return timeout_ms > INFINITE / scale ? INFINITE - 1 : timeout_ms * scale;
+}
+
 bool ping(HWND w, DWORD timeout_ms) {
     DWORD_PTR r = 0;
-    return SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_NORMAL, timeout_ms, &r) != 0;
+    return SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_NORMAL, patience(timeout_ms), &r) != 0;
 }
 
 bool settle(HWND w, DWORD timeout_ms) {

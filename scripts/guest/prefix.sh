@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Creates the Wine prefix inside the guest image once (64-bit Wine with its
+# 32-bit half, so a 64-bit test driver can drive the 32-bit program), with
+# Wine's X11 "Managed"=N as on the host: without a window manager Wine would
+# otherwise wait at every hidden top-level window. Reused while the image is.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+out="${GUEST_DIR:-$root/build/guest}"
+. "$here/steps.sh"
+
+want="$(cat "$out/image.stamp" 2>/dev/null)-$(cat "$here/guest_env.sh" "$here/prefix.sh" | sha256sum | cut -c1-16)"
+if [ -f "$out/prefix.stamp" ] && [ "$(cat "$out/prefix.stamp")" = "$want" ]; then
+    echo "guest: Wine prefix up to date"
+    exit 0
+fi
+io="$out/io-prefix"
+rm -rf "$io"
+mkdir -p "$io"
+cp "$here/guest_env.sh" "$io/"
+cat >"$io/job.sh" <<'JOB'
+. /io/guest_env.sh
+rm -rf "$WINEPREFIX"
+mark "wineboot -i"
+timeout 1200 wine wineboot -i >/tmp/wineboot.log 2>&1
+echo "wineboot: exit code $?"
+timeout 300 wineserver -w
+mark "registry: X11 Managed=N"
+timeout 300 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
+timeout 300 wineserver -w
+ok=1
+[ -f "$WINEPREFIX/system.reg" ] || ok=0
+[ -d "$WINEPREFIX/drive_c/windows/syswow64" ] || ok=0
+grep -q '"Managed"="N"' "$WINEPREFIX/user.reg" || ok=0
+if [ $ok = 1 ]; then mark "prefix ready"; exit 0; fi
+mark "prefix incomplete"; tail -n 30 /tmp/wineboot.log; exit 1
+JOB
+step "Wine prefix in the guest (boot, wineboot -i, registry, power-off)" 2400 "$out/logs/prefix.log" \
+    bash "$here/run.sh" "$io" 2300
+echo "$want" > "$out/prefix.stamp"

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Runs the end-to-end suite against progtool32.exe inside the emulated 32-bit
+# test machine (scripts/guest/), and returns its exit code.
+#
+#   scripts/run_e2e32.sh [gtest options...]
+#
+# The 32-bit program and the 32-bit simulated FTD2XX.DLL come from build/i686;
+# the suite itself (the UI driver) is the 64-bit progtool_e2e.exe from
+# build/x86_64, which drives the 32-bit program across processes as it drives
+# the 64-bit one. Builds the guest image and its Wine prefix first if they are
+# missing or out of date. Everything runs in one boot of the guest, bounded by
+# E2E32_LIMIT seconds (default 3000).
+set -uo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+i686="${E2E32_I686_BUILD:-$root/build/i686}"
+x86_64="${E2E32_X86_64_BUILD:-$root/build/x86_64}"
+guest="${GUEST_DIR:-$root/build/guest}"
+
+need() { [ -f "$1" ] || { echo "run_e2e32: $1 missing (build it first: scripts/build.sh x86_64 i686)" >&2; exit 2; }; }
+need "$i686/progtool32.exe"
+need "$i686/sim/FTD2XX.DLL"
+need "$x86_64/tests/e2e/progtool_e2e.exe"
+need "$x86_64/tests/e2e/e2e_fixture.exe"
+
+bash "$root/scripts/guest/image.sh" || exit 1
+bash "$root/scripts/guest/prefix.sh" || exit 1
+
+io="$guest/io-e2e32"
+rm -rf "$io"
+mkdir -p "$io/scenarios"
+cp "$i686/progtool32.exe" "$io/progtool32.exe"
+cp "$i686/sim/FTD2XX.DLL" "$io/FTD2XX.DLL"
+cp "$x86_64/tests/e2e/progtool_e2e.exe" "$x86_64/tests/e2e/e2e_fixture.exe" "$io/"
+cp "$root"/sim/scenarios/* "$io/scenarios/"
+cp "$root/scripts/guest/guest_env.sh" "$io/"
+printf '%q ' "$@" >"$io/gtest-args"
+
+cat >"$io/job.sh" <<'JOB'
+. /io/guest_env.sh
+wineserver -p
+export E2E_PROGTOOL=/io/progtool32.exe E2E_FTD2XX_DLL=/io/FTD2XX.DLL E2E_FIXTURE=/io/e2e_fixture.exe
+export E2E_SCENARIOS=/io/scenarios E2E_WORK_DIR=/tmp/e2e-work
+# The same +05:30 zone as the 64-bit run: UTC taken for local time shows.
+export TZ=Asia/Kolkata
+# Emulated: every wait of the UI driver gets this many times its time.
+export E2E_TIME_SCALE=${E2E_TIME_SCALE:-6}
+mkdir -p "$E2E_WORK_DIR"
+mark "suite starting"
+eval "set -- $(cat /io/gtest-args)"
+timeout 2700 wine /io/progtool_e2e.exe --gtest_color=no --gtest_output=xml:/io/results.xml "$@"
+rc=$?
+wineserver -k
+mark "suite ended with exit code $rc"
+exit $rc
+JOB
+
+start=$(date +%s)
+bash "$root/scripts/guest/run.sh" "$io" "${E2E32_LIMIT:-3000}"
+rc=$?
+echo "run_e2e32: exit code $rc after $(( $(date +%s) - start )) s (guest boot included)"
+if [ -f "$io/results.xml" ]; then
+    python3 - "$io/results.xml" <<'PY'
+import sys, xml.etree.ElementTree as ET
+suites = ET.parse(sys.argv[1]).getroot()
+cases = [c for c in suites.iter("testcase") if c.get("result", "completed") == "completed" and c.get("status", "run") == "run"]
+failed = [c for c in cases if c.find("failure") is not None]
+skipped = [c for c in suites.iter("testcase") if c.find("skipped") is not None]
+for c in failed:
+    print("run_e2e32: FAILED %s.%s" % (c.get("classname"), c.get("name")))
+print("progtool32.exe: %d passed, %d failed" % (len(cases) - len(failed) - len(skipped), len(failed)))
+PY
+fi
+exit $rc
