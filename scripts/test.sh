@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: native unit tests (plain and under
 # AddressSanitizer/UBSan), static checks of both Windows programs, and the
-# end-to-end suite of the real progtool.exe under Wine.
+# end-to-end suite of the real progtool.exe under Wine and of the real
+# progtool32.exe in an emulated 32-bit machine (built on first use, ~10 min).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +20,7 @@ run "native unit tests under sanitizers" ctest --test-dir build/native-sanitize 
 run "static checks of progtool32.exe" ctest --test-dir build/i686 --output-on-failure -L static
 run "static checks of progtool.exe" ctest --test-dir build/x86_64 --output-on-failure -L static
 run "end-to-end tests under Wine" ctest --test-dir build/x86_64 --output-on-failure -R '^e2e$'
+run "end-to-end tests of progtool32.exe in the emulated 32-bit machine" bash scripts/run_e2e32.sh
 run "static analysis (clang-tidy, cppcheck)" bash scripts/analyze.sh
 run "fuzzing, 30 s per target" bash scripts/fuzz.sh
 

@@ -11,7 +11,9 @@
 # the guest ended without reporting one.
 #
 # Needs build/guest from scripts/guest/image.sh. GUEST_CPUS and GUEST_MEM_MB
-# set the machine's size (default: all host cores, 3072 MB).
+# set the machine's size (default: all host cores, 3072 MB); GUEST_CPU the
+# processor model (default max,-smap); GUEST_SNAPSHOT=1 throws away what the
+# run writes to the guest's disk.
 set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -25,17 +27,19 @@ done
 
 cpus="${GUEST_CPUS:-$(nproc)}"
 console="$io/console.log"
+snapshot=""
+[ "${GUEST_SNAPSHOT:-0}" = 1 ] && snapshot=",snapshot=on"
 rm -f "$console" "$io/exit-code"
 start=$(date +%s)
 
 # -cpu max,-smap: with SMAP, QEMU 7.2's TCG takes a 32-bit user-mode iret for
 # a supervisor access and the guest kernel oopses in every 32-bit process.
 timeout --kill-after=10 "$limit" qemu-system-x86_64 \
-    -machine q35 -accel tcg,thread=multi -cpu max,-smap -smp "$cpus" -m "${GUEST_MEM_MB:-3072}" \
+    -machine q35 -accel tcg,thread=multi -cpu "${GUEST_CPU:-max,-smap}" -smp "$cpus" -m "${GUEST_MEM_MB:-3072}" \
     -nographic -no-reboot -serial mon:stdio -display none \
     -kernel "$guest/vmlinuz" -initrd "$guest/initrd.img" \
     -append "root=/dev/vda rw console=ttyS0 init=/sbin/progtool-guest-init quiet panic=-1" \
-    -drive "file=$guest/rootfs.img,format=raw,if=virtio,cache=unsafe" \
+    -drive "file=$guest/rootfs.img,format=raw,if=virtio,cache=unsafe$snapshot" \
     -virtfs "local,path=$io,mount_tag=io,security_model=none,id=io" \
     </dev/null 2>&1 | while IFS= read -r line; do
         line="${line%$'\r'}"

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Shows progtool32.exe programming simulated adapters inside the emulated
+# 32-bit test machine: INIT, then three adapters with Enter; prints the
+# message list and the log and saves a screenshot as PNG.
+#
+#   scripts/demo32.sh
+#
+# Needs build/i686 (progtool32.exe, the 32-bit simulated FTD2XX.DLL) and
+# build/x86_64 (progtool_demo.exe, the driver that works the window). Builds
+# the guest image and its Wine prefix first if they are missing or out of date.
+set -uo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+i686="$root/build/i686"
+x86_64="$root/build/x86_64"
+guest="${GUEST_DIR:-$root/build/guest}"
+
+need() { [ -f "$1" ] || { echo "demo32: $1 missing (build it first: scripts/build.sh x86_64 i686)" >&2; exit 2; }; }
+need "$i686/progtool32.exe"
+need "$i686/sim/FTD2XX.DLL"
+need "$x86_64/tests/e2e/progtool_demo.exe"
+
+bash "$root/scripts/guest/image.sh" || exit 1
+bash "$root/scripts/guest/prefix.sh" || exit 1
+
+io="$guest/io-demo32"
+rm -rf "$io"
+mkdir -p "$io"
+cp "$i686/progtool32.exe" "$i686/sim/FTD2XX.DLL" "$x86_64/tests/e2e/progtool_demo.exe" \
+   "$root/sim/scenarios/demo.scn" "$root/scripts/guest/guest_env.sh" "$io/"
+cat >"$io/job.sh" <<JOB
+. /io/guest_env.sh
+wineserver -p
+mark "demo starting"
+timeout 900 wine /io/progtool_demo.exe /io/progtool32.exe /io/FTD2XX.DLL /io/demo.scn /io/run /io/screenshot.bmp ${DEMO_PAUSE_MS:-1500}
+rc=\$?
+wineserver -k
+exit \$rc
+JOB
+
+bash "$root/scripts/guest/run.sh" "$io" 1800
+rc=$?
+if [ -f "$io/screenshot.bmp" ]; then
+    if bmptopnm "$io/screenshot.bmp" 2>/dev/null | pnmtopng >"$io/screenshot.png" 2>/dev/null; then
+        rm -f "$io/screenshot.bmp"
+        echo "demo32: screenshot $io/screenshot.png"
+    else
+        echo "demo32: screenshot $io/screenshot.bmp (netpbm could not convert it)"
+    fi
+fi
+exit $rc
