@@ -31,7 +31,8 @@ cat >"$io/job.sh" <<JOB
 . /io/guest_env.sh
 wineserver -p
 mark "demo starting"
-timeout 900 wine /io/progtool_demo.exe /io/progtool32.exe /io/FTD2XX.DLL /io/demo.scn /io/run /io/screenshot.bmp ${DEMO_PAUSE_MS:-1500}
+run=\$(local_copy progtool32.exe FTD2XX.DLL progtool_demo.exe demo.scn) || exit 1
+run_wine \$run/progtool_demo.exe \$run/progtool32.exe \$run/FTD2XX.DLL \$run/demo.scn /tmp/demo /io/screenshot.bmp ${DEMO_PAUSE_MS:-1500}
 rc=\$?
 wineserver -k
 exit \$rc

@@ -21,6 +21,7 @@ need "$i686/progtool32.exe"
 need "$i686/sim/FTD2XX.DLL"
 need "$x86_64/tests/e2e/progtool_e2e.exe"
 need "$x86_64/tests/e2e/e2e_fixture.exe"
+need "$i686/tests/runtime/runtime_probe.exe"
 
 bash "$root/scripts/guest/image.sh" || exit 1
 bash "$root/scripts/guest/prefix.sh" || exit 1
@@ -31,6 +32,7 @@ mkdir -p "$io/scenarios"
 cp "$i686/progtool32.exe" "$io/progtool32.exe"
 cp "$i686/sim/FTD2XX.DLL" "$io/FTD2XX.DLL"
 cp "$x86_64/tests/e2e/progtool_e2e.exe" "$x86_64/tests/e2e/e2e_fixture.exe" "$io/"
+cp "$i686/tests/runtime/runtime_probe.exe" "$io/"
 cp "$root"/sim/scenarios/* "$io/scenarios/"
 cp "$root/scripts/guest/guest_env.sh" "$io/"
 printf '%q ' "$@" >"$io/gtest-args"
@@ -38,8 +40,12 @@ printf '%q ' "$@" >"$io/gtest-args"
 cat >"$io/job.sh" <<'JOB'
 . /io/guest_env.sh
 wineserver -p
-export E2E_PROGTOOL=/io/progtool32.exe E2E_FTD2XX_DLL=/io/FTD2XX.DLL E2E_FIXTURE=/io/e2e_fixture.exe
-export E2E_SCENARIOS=/io/scenarios E2E_WORK_DIR=/tmp/e2e-work
+run=$(local_copy progtool32.exe FTD2XX.DLL progtool_e2e.exe e2e_fixture.exe scenarios runtime_probe.exe) || exit 1
+# The static i686 C++ runtime, as progtool32.exe links it, first.
+mark "runtime probe (i686, static C++ runtime)"
+run_wine $run/runtime_probe.exe || { mark "the i686 runtime probe failed"; exit 1; }
+export E2E_PROGTOOL=$run/progtool32.exe E2E_FTD2XX_DLL=$run/FTD2XX.DLL E2E_FIXTURE=$run/e2e_fixture.exe
+export E2E_SCENARIOS=$run/scenarios E2E_WORK_DIR=/tmp/e2e-work
 # The same +05:30 zone as the 64-bit run: UTC taken for local time shows.
 export TZ=Asia/Kolkata
 # Emulated: every wait of the UI driver gets this many times its time.
@@ -47,7 +53,7 @@ export E2E_TIME_SCALE=${E2E_TIME_SCALE:-6}
 mkdir -p "$E2E_WORK_DIR"
 mark "suite starting"
 eval "set -- $(cat /io/gtest-args)"
-timeout 2700 wine /io/progtool_e2e.exe --gtest_color=no --gtest_output=xml:/io/results.xml "$@"
+run_wine $run/progtool_e2e.exe --gtest_color=no --gtest_output=xml:/io/results.xml "$@"
 rc=$?
 wineserver -k
 mark "suite ended with exit code $rc"

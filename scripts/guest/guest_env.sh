@@ -7,6 +7,23 @@ export WINEDEBUG=-all
 export LANG=C.UTF-8
 mark() { echo "mark: $*"; }
 
+# Runs a Windows program with its output through a pipe (on the console Wine
+# would paint it as a terminal screen); returns the program's exit code.
+run_wine() {
+    { wine "$@"; echo $? >/tmp/run_wine.rc; } 2>&1 | cat
+    return "$(cat /tmp/run_wine.rc)"
+}
+
+# Programs must run from the guest's own disk, never from /io: Wine loads a
+# program file read through the 9p share with some of its bytes wrong (the
+# same file runs from /tmp; a static i686 program then jumps into its data).
+# Copies /io/NAME... into /tmp/run and prints that folder.
+local_copy() {
+    mkdir -p /tmp/run
+    for name in "$@"; do cp -r "/io/$name" /tmp/run/ || return 1; done
+    echo /tmp/run
+}
+
 Xvfb :7 -screen 0 1280x1024x24 -nolisten tcp >/tmp/xvfb.log 2>&1 &
 export DISPLAY=:7
 i=0

@@ -9,7 +9,8 @@ root="$(cd "$here/../.." && pwd)"
 out="${GUEST_DIR:-$root/build/guest}"
 . "$here/steps.sh"
 
-want="$(cat "$out/image.stamp" 2>/dev/null)-$(cat "$here/guest_env.sh" "$here/prefix.sh" | sha256sum | cut -c1-16)"
+# Inputs: the image, this file, and where and how guest_env.sh puts the prefix.
+want="$(cat "$out/image.stamp" 2>/dev/null)-$( (grep '^export WINE' "$here/guest_env.sh"; cat "$here/prefix.sh") | sha256sum | cut -c1-16)"
 if [ -f "$out/prefix.stamp" ] && [ "$(cat "$out/prefix.stamp")" = "$want" ]; then
     echo "guest: Wine prefix up to date"
     exit 0
