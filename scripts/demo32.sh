@@ -12,21 +12,12 @@ set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 i686="$root/build/i686"
 x86_64="$root/build/x86_64"
-guest="${GUEST_DIR:-$root/build/guest}"
+# shellcheck source=guest/prepare.sh
+. "$root/scripts/guest/prepare.sh"
 
-need() { [ -f "$1" ] || { echo "demo32: $1 missing (build it first: scripts/build.sh x86_64 i686)" >&2; exit 2; }; }
-need "$i686/progtool32.exe"
-need "$i686/sim/FTD2XX.DLL"
-need "$x86_64/tests/e2e/progtool_demo.exe"
-
-bash "$root/scripts/guest/image.sh" || exit 1
-bash "$root/scripts/guest/prefix.sh" || exit 1
-
-io="$guest/io-demo32"
-rm -rf "$io"
-mkdir -p "$io"
-cp "$i686/progtool32.exe" "$i686/sim/FTD2XX.DLL" "$x86_64/tests/e2e/progtool_demo.exe" \
-   "$root/sim/scenarios/demo.scn" "$root/scripts/guest/guest_env.sh" "$io/"
+guest_prepare demo32 "$i686/progtool32.exe" "$i686/sim/FTD2XX.DLL" "$x86_64/tests/e2e/progtool_demo.exe" \
+    "$root/sim/scenarios/demo.scn" || exit $?
+io="$GUEST_IO"
 cat >"$io/job.sh" <<JOB
 . /io/guest_env.sh
 wineserver -p

@@ -14,27 +14,12 @@ set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 i686="${E2E32_I686_BUILD:-$root/build/i686}"
 x86_64="${E2E32_X86_64_BUILD:-$root/build/x86_64}"
-guest="${GUEST_DIR:-$root/build/guest}"
+# shellcheck source=guest/prepare.sh
+. "$root/scripts/guest/prepare.sh"
 
-need() { [ -f "$1" ] || { echo "run_e2e32: $1 missing (build it first: scripts/build.sh x86_64 i686)" >&2; exit 2; }; }
-need "$i686/progtool32.exe"
-need "$i686/sim/FTD2XX.DLL"
-need "$x86_64/tests/e2e/progtool_e2e.exe"
-need "$x86_64/tests/e2e/e2e_fixture.exe"
-need "$i686/tests/runtime/runtime_probe.exe"
-
-bash "$root/scripts/guest/image.sh" || exit 1
-bash "$root/scripts/guest/prefix.sh" || exit 1
-
-io="$guest/io-e2e32"
-rm -rf "$io"
-mkdir -p "$io/scenarios"
-cp "$i686/progtool32.exe" "$io/progtool32.exe"
-cp "$i686/sim/FTD2XX.DLL" "$io/FTD2XX.DLL"
-cp "$x86_64/tests/e2e/progtool_e2e.exe" "$x86_64/tests/e2e/e2e_fixture.exe" "$io/"
-cp "$i686/tests/runtime/runtime_probe.exe" "$io/"
-cp "$root"/sim/scenarios/* "$io/scenarios/"
-cp "$root/scripts/guest/guest_env.sh" "$io/"
+guest_prepare e2e32 "$i686/progtool32.exe" "$i686/sim/FTD2XX.DLL" "$i686/tests/runtime/runtime_probe.exe" \
+    "$x86_64/tests/e2e/progtool_e2e.exe" "$x86_64/tests/e2e/e2e_fixture.exe" "$root/sim/scenarios" || exit $?
+io="$GUEST_IO"
 printf '%q ' "$@" >"$io/gtest-args"
 
 cat >"$io/job.sh" <<'JOB'

@@ -156,6 +156,21 @@ TEST(Program, LocationWithTheTopBitSetReachesTheAdapter) {
     ASSERT_STARTED(st);
     st.init();
     ASSERT_EQ(st.loc_text(), "2147483937");
+    if (paths().program_is_32bit) {
+        // progtool32 reads decimal texts only up to 2147483647, so the
+        // location INIT wrote is refused before anything is called.
+        const auto lines = st.lines();
+        const size_t calls = st.trace().size();
+        auto d = st.click_expect_dialog(st.program_btn);
+        ASSERT_TRUE(d) << "no error dialog; lines:" << show(st.lines());
+        EXPECT_EQ(d->text, error_dialog_text("\"2147483937\" is an invalid integer."));
+        ASSERT_TRUE(ui::press_dialog_button(d->hwnd, "OK"));
+        ASSERT_TRUE(ui::wait_gone(d->hwnd, 5000));
+        st.settle();
+        EXPECT_EQ(st.lines(), lines);
+        EXPECT_EQ(st.trace().size(), calls);
+        return;
+    }
     st.click(st.program_btn);
     ASSERT_FALSE(st.lines().empty());
     EXPECT_EQ(st.lines()[st.lines().size() - 2].compare(0, kOkPrefix.size(), kOkPrefix), 0) << show(st.lines());
