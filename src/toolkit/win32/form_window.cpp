@@ -85,10 +85,21 @@ ShiftState shiftState() {
     return state;
 }
 
+// Input that a control acts on: clicks, mouse buttons and keys. Another
+// program can send any of them to a disabled window, which the system does
+// not stop (a click message sent to a disabled button would take the focus
+// and click it).
+bool isInput(UINT message) {
+    return message == BM_CLICK || (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+           (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK);
+}
+
 // Every control's window passes its keys and focus changes to the toolkit first.
 LRESULT CALLBACK controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
     auto* control = reinterpret_cast<Control*>(data);
     return guarded([&]() -> LRESULT {
+        // A disabled or hidden control takes no input, whatever its source.
+        if (!control->canFocus() && isInput(message)) return 0;
         KeyboardHandler& keyboard = control->form().keyboard();
         switch (message) {
         case WM_KEYDOWN:
@@ -99,6 +110,9 @@ LRESULT CALLBACK controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             break;
         case WM_CHAR:
             if (keyOfChar(wParam) != Key::Other && keyboard.keyChar(control, keyOfChar(wParam))) return 0;
+            break;
+        case WM_SYSCHAR:
+            if (keyboard.accelerator(static_cast<char>(wParam))) return 0;
             break;
         case WM_SETFOCUS:
             control->form().focusChanged(control);
@@ -147,6 +161,9 @@ LRESULT CALLBACK formProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_SETFOCUS:
             form->activated();
             return 0;
+        case WM_SYSCHAR:  // the window itself has the focus only while no control can take it
+            if (form->keyboard().accelerator(static_cast<char>(wParam))) return 0;
+            break;
         case WM_CLOSE:
             form->Close();
             return 0;
