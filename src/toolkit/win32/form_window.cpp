@@ -85,21 +85,10 @@ ShiftState shiftState() {
     return state;
 }
 
-// Input that a control acts on: clicks, mouse buttons and keys. Another
-// program can send any of them to a disabled window, which the system does
-// not stop (a click message sent to a disabled button would take the focus
-// and click it).
-bool isInput(UINT message) {
-    return message == BM_CLICK || (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
-           (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK);
-}
-
 // Every control's window passes its keys and focus changes to the toolkit first.
 LRESULT CALLBACK controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
     auto* control = reinterpret_cast<Control*>(data);
     return guarded([&]() -> LRESULT {
-        // A disabled or hidden control takes no input, whatever its source.
-        if (!control->canFocus() && isInput(message)) return 0;
         KeyboardHandler& keyboard = control->form().keyboard();
         switch (message) {
         case WM_KEYDOWN:
@@ -136,6 +125,8 @@ LRESULT CALLBACK formProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             Control* control = lParam ? controlOf(reinterpret_cast<HWND>(lParam)) : nullptr;
             if (!control) break;
             if (HIWORD(wParam) == BN_CLICKED && control->isButton()) {
+                // Also what another program's click message brings, to a
+                // disabled button as well: the button itself refuses it then.
                 auto* button = static_cast<Button*>(control);
                 form->application().RunEvent([button](Control*) { button->click(); }, button);
             } else if (HIWORD(wParam) == EN_CHANGE) {
