@@ -171,7 +171,7 @@ bool wait_gone(HWND w, DWORD timeout_ms);
 
 // ---- capture (ui_capture.cpp) ----------------------------------------------
 
-// Writes a 24-bit BMP of the window (frame included) to `path`.
+// Writes a PNG (8-bit RGB) of the window, frame included, to `path`.
 bool screenshot(HWND w, const std::wstring& path);
 
 }  // namespace ui
