@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds the given presets (default: native, x86_64, i686).
 # progtool.exe ends up in build/x86_64, progtool32.exe in build/i686.
+# Shows the build tool's progress as it goes and the time each step took.
 # A compiler warning fails the build as an error does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,15 +11,26 @@ jobs=$(nproc 2>/dev/null || echo 2)
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 for preset in "${presets[@]}"; do
-  echo "build: $preset"
+  started=$SECONDS
+  echo "build: $preset: configuring"
   cmake --preset "$preset" >"$log" 2>&1 || { cat "$log"; exit 1; }
-  if ! cmake --build "build/$preset" -j "$jobs" >"$log" 2>&1; then
+  echo "build: $preset: configured in $((SECONDS - started)) s"
+  started=$SECONDS
+  # The build tool's own progress lines ("[ 42%] Building CXX object ..."),
+  # as they come; the whole output goes to the log for the checks below.
+  set +e
+  cmake --build "build/$preset" -j "$jobs" 2>&1 | tee "$log" |
+    grep --line-buffered -E '^\[ *[0-9]+%\] (Building|Linking|Generating)' | sed -u "s/^/build: $preset: /"
+  status=${PIPESTATUS[0]}
+  set -e
+  if ((status != 0)); then
     grep -E "error|Error" "$log" | head -50
-    echo "build: $preset failed" >&2
+    echo "build: $preset failed after $((SECONDS - started)) s" >&2
     exit 1
   fi
   if grep -E "warning:" "$log"; then
     echo "build: $preset has warnings" >&2
     exit 1
   fi
+  echo "build: $preset: built in $((SECONDS - started)) s"
 done

@@ -7,8 +7,9 @@
 # the simulated FTD2XX.DLL and tests/e2e/progtool_demo.exe. The window opens on
 # your display if DISPLAY is set and works, else on a private Xvfb. The demo
 # presses INIT, programs three adapters with Enter (one adapter, replaced by a
-# fresh one after each run), prints the message list, saves a screenshot,
-# closes the window and prints the log file. Set DEMO_PAUSE_MS to go slower or
+# fresh one after each run), prints the message list, saves a screenshot
+# (BUILD_DIR/demo/screenshot.png, path printed), closes the window and prints
+# the log file. Set DEMO_PAUSE_MS to go slower or
 # faster (default 1500).
 set -u
 
@@ -33,14 +34,12 @@ echo "demo: display $DISPLAY, Wine prefix $WINEPREFIX"
 
 "$WINE64" "$build/tests/e2e/progtool_demo.exe" \
     "$build/progtool.exe" "$build/sim/FTD2XX.DLL" "$root/sim/scenarios/demo.scn" \
-    "$out" "$out/screenshot.bmp" "${DEMO_PAUSE_MS:-1500}"
+    "$out" "$out/screenshot.png" "${DEMO_PAUSE_MS:-1500}"
 rc=$?
 
-if [ -f "$out/screenshot.bmp" ] && command -v convert >/dev/null 2>&1 &&
-    convert "$out/screenshot.bmp" "$out/screenshot.png" 2>/dev/null; then
-    rm -f "$out/screenshot.bmp"
+if [ -f "$out/screenshot.png" ]; then
     echo "demo: screenshot $out/screenshot.png"
-elif [ -f "$out/screenshot.bmp" ]; then
-    echo "demo: screenshot $out/screenshot.bmp"
+else
+    echo "demo: no screenshot was saved" >&2
 fi
 exit $rc

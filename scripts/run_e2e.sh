@@ -9,6 +9,10 @@
 # folder under BUILD_DIR/e2e-work (set E2E_WORK_DIR to use another).
 # WINEPREFIX defaults to /tmp/progtool-wine (see scripts/wine_env.sh). The
 # suite runs in the time zone E2E_TZ (default Asia/Kolkata, +05:30).
+# Run as root, it mounts a small tmpfs for the tests of a full disk (unmounted
+# at the end); otherwise, or with E2E_FULL_DISK set to an empty value, those
+# tests are skipped. E2E_FULL_DISK may also name such a file system mounted
+# beforehand.
 set -u
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -55,8 +59,31 @@ export TZ="${E2E_TZ:-Asia/Kolkata}"
 # every machine; E2E_USE_DISPLAY=1 runs on $DISPLAY instead, for watching.
 [ "${E2E_USE_DISPLAY:-0}" = 1 ] || unset DISPLAY
 
+# A file system of our own that the tests can fill to the last byte.
+full_disk_mounted=
+full_disk_cleanup() {
+    if [ -n "$full_disk_mounted" ]; then
+        umount "$full_disk_mounted" 2>/dev/null || umount -l "$full_disk_mounted" 2>/dev/null
+        rmdir "$full_disk_mounted" 2>/dev/null
+        full_disk_mounted=
+    fi
+}
+if [ -z "${E2E_FULL_DISK+set}" ] && [ "$(id -u)" = 0 ]; then
+    E2E_FULL_DISK="$(mktemp -d /tmp/progtool-full-disk.XXXXXX)"
+    if mount -t tmpfs -o size=256k,mode=0777 tmpfs "$E2E_FULL_DISK" 2>/dev/null; then
+        full_disk_mounted="$E2E_FULL_DISK"
+    else
+        rmdir "$E2E_FULL_DISK"
+        E2E_FULL_DISK=
+        echo "run_e2e: cannot mount a tmpfs; the tests of a full disk are skipped" >&2
+    fi
+fi
+export E2E_FULL_DISK="${E2E_FULL_DISK:-}"
+
 # shellcheck source=wine_env.sh
-. "$root/scripts/wine_env.sh" || exit 2
+. "$root/scripts/wine_env.sh" || { full_disk_cleanup; exit 2; }
+# The wineserver goes first: nothing may hold the file system when it is unmounted.
+trap 'wine_env_cleanup; full_disk_cleanup' EXIT
 
 start=$(date +%s)
 "$WINE64" "$suite" --gtest_color=no "$@"

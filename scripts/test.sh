@@ -11,8 +11,14 @@ bash scripts/build.sh native native-sanitize x86_64 i686
 
 failed=()
 run() {  # run NAME COMMAND...
+  local started=$SECONDS
   echo "== $1"
-  if "${@:2}"; then echo "== $1: passed"; else echo "== $1: FAILED"; failed+=("$1"); fi
+  if "${@:2}"; then
+    echo "== $1: passed ($((SECONDS - started)) s)"
+  else
+    echo "== $1: FAILED ($((SECONDS - started)) s)"
+    failed+=("$1")
+  fi
 }
 
 run "native unit tests" ctest --test-dir build/native --output-on-failure

@@ -45,7 +45,9 @@ public:
     // other failure shows up when the file is created.
     virtual void createDirectory(const std::string& path) = 0;
     // Opens the file for reading and writing without sharing, creating it if
-    // absent; writing continues at its end. Null when it cannot be opened.
+    // absent; writing continues at its end and goes through to the disk (a
+    // write returns once its bytes are on the disk). Null when it cannot be
+    // opened.
     virtual std::unique_ptr<File> openForAppend(const std::string& path) = 0;
 };
 

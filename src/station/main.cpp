@@ -1,5 +1,8 @@
 #include "main.h"
 
+#include <cstdint>
+#include <optional>
+
 #include "platform.h"
 
 TForm1* Form1 = nullptr;
@@ -26,9 +29,13 @@ void TForm1::LocEditChange(tk::Control*) {}
 
 void TForm1::Memo1Change(tk::Control*) {}
 
-void TForm1::log(const std::string& text) {
-    if (!LogStream) return;
-    // A lost line of the production record must not pass unnoticed.
-    if (auto error = LogStream->WriteLine(text))
-        Memo1->lines().Add("Log write failed: " + std::to_string(static_cast<std::int32_t>(*error)));
+bool TForm1::log(const std::string& text) {
+    if (!LogStream) return false;
+    const std::optional<std::uint32_t> error = LogStream->WriteLine(text);
+    if (!error) return true;
+    // A lost line of the production record must not pass unnoticed, and no
+    // further adapter may go unrecorded. The run in progress goes on.
+    Memo1->lines().Add("Log write failed: " + std::to_string(static_cast<std::int32_t>(*error)));
+    BitBtn2->setEnabled(false);
+    return false;
 }

@@ -25,8 +25,11 @@ public:
     void BitBtn2Click(tk::Control* sender);  // programming and verification
     void LocEditChange(tk::Control* sender);
     void Memo1Change(tk::Control* sender);
-    // Appends one line to the log file.
-    void log(const std::string& text);
+    // Appends one line to the log file; true when the whole line reached it.
+    // A line lost in whole or in part is reported in the message list and
+    // disables Program: a station that cannot keep its record takes no
+    // further adapter until an INIT gets its first line through.
+    bool log(const std::string& text);
 
     tk::FieldBinding bindField(const std::string& name, tk::Control& control) override;
     tk::NotifyEvent methodByName(const std::string& name) override;

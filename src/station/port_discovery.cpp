@@ -34,6 +34,6 @@ void TForm1::BitBtn1Click(tk::Control*) {
     Memo1->lines().Add("Port found at location ID: " + std::to_string(static_cast<std::int32_t>(location)));
     LocEdit->setText(std::to_string(location));
     LogStream = LogFile::Open(LogPath(LogStamp(platform::localNow())));
-    log("Log started. Location ID:" + std::to_string(location));
-    BitBtn2->setEnabled(true);
+    // Program only once the new log has taken its first line whole.
+    if (log("Log started. Location ID:" + std::to_string(location))) BitBtn2->setEnabled(true);
 }

@@ -6,6 +6,10 @@
 namespace tk {
 
 void Button::click() {
+    // Whatever asked for the click (mouse, Space, Enter, an accelerator, or
+    // another program sending a click message), a button that is disabled or
+    // hidden takes none.
+    if (!takesClicks()) return;
     if (kind_ == ButtonKind::Close && modalResult_ == mrClose) {
         form().Close();
         return;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "control.h"
+#include "keyboard.h"
 
 namespace tk {
 
@@ -25,9 +26,14 @@ public:
     // The close kind draws the toolkit's standard close glyph beside the caption.
     bool hasCloseGlyph() const { return kind_ == ButtonKind::Close; }
 
-    // What a mouse click, Space or the Enter key does: a close button closes its
-    // window, any other button calls its handler.
+    // What a mouse click, Space, the Enter key or the caption's accelerator
+    // does: a close button closes its window, any other button calls its
+    // handler. Nothing while the button is disabled or hidden.
     void click();
+    bool takesClicks() const { return enabled() && visible(); }
+    // The letter the caption marks with an ampersand ("&Close": 'c'), lower
+    // case; 0 when it marks none.
+    char accelerator() const { return acceleratorOf(caption()); }
 
     bool setProperty(const std::string& name, const PropertyValue& value) override;
 

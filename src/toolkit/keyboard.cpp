@@ -1,10 +1,26 @@
 #include "keyboard.h"
 
+#include <cctype>
+
 #include "application.h"
 #include "button.h"
 #include "form.h"
 
 namespace tk {
+namespace {
+
+char lowerCase(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+}  // namespace
+
+char acceleratorOf(const std::string& caption) {
+    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&') continue;
+        if (caption[i + 1] != '&') return lowerCase(caption[i + 1]);
+        ++i;  // "&&": an ampersand itself
+    }
+    return 0;
+}
 
 bool KeyboardHandler::keyDown(Control* target, Key key, ShiftState shift) {
     switch (key) {
@@ -19,8 +35,7 @@ bool KeyboardHandler::keyDown(Control* target, Key key, ShiftState shift) {
         return target == nullptr || !target->takesReturn();
     case Key::Escape: {
         Button* cancel = form_.cancelButton();
-        if (cancel && cancel->enabled() && cancel->visible())
-            form_.application().RunEvent([cancel](Control*) { cancel->click(); }, cancel);
+        if (cancel) clickButton(*cancel);
         return cancel != nullptr;
     }
     case Key::Other:
@@ -52,10 +67,27 @@ bool KeyboardHandler::keyChar(Control* target, Key key) const {
     return false;
 }
 
+bool KeyboardHandler::accelerator(char character) {
+    const char letter = lowerCase(character);
+    if (letter == 0) return false;
+    for (Control* control : form_.tabOrder()) {
+        if (!control->isButton()) continue;
+        auto* button = static_cast<Button*>(control);
+        if (button->accelerator() != letter || !button->takesClicks()) continue;
+        clickButton(*button);
+        return true;
+    }
+    return false;
+}
+
 void KeyboardHandler::activateDefault(Control* target) {
     Button* button = target->isButton() ? static_cast<Button*>(target) : form_.defaultButton();
-    if (!button || !button->enabled() || !button->visible()) return;
-    form_.application().RunEvent([button](Control*) { button->click(); }, button);
+    if (button) clickButton(*button);
+}
+
+void KeyboardHandler::clickButton(Button& button) {
+    // The button itself refuses the click while it is disabled or hidden.
+    form_.application().RunEvent([&button](Control*) { button.click(); }, &button);
 }
 
 }  // namespace tk

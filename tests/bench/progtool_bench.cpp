@@ -15,7 +15,7 @@
 //   BENCH_REPS            repetitions of the cheap measurements (default 5)
 //   BENCH_START_REPS      starts of each program for the start-up figure (default 9)
 //   BENCH_PARTS           comma-separated parts to run (start, program, init,
-//                         append, sizes); default all
+//                         append, log, sizes); default all
 //   BENCH_BIG_LINES       lines of the long message list (default 120000)
 #include "station.h"
 
@@ -444,6 +444,22 @@ void bench_program_and_long_list(long small_lines, long big_lines) {
 
 // ---- 3. INIT with 127 devices ------------------------------------------------
 
+// The log file as the station holds it: read and write, no sharing, appended;
+// `flags` adds to the attributes (FILE_FLAG_WRITE_THROUGH, as the station).
+HANDLE open_log(const std::wstring& path, DWORD flags) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+    if (h != INVALID_HANDLE_VALUE) SetFilePointer(h, 0, nullptr, FILE_END);
+    return h;
+}
+
+// One log line as the station writes it: the text, then CR LF, two writes.
+bool write_line(HANDLE h, const std::string& text) {
+    DWORD a = 0, b = 0;
+    return WriteFile(h, text.data(), DWORD(text.size()), &a, nullptr) && WriteFile(h, "\r\n", 2, &b, nullptr) &&
+           a == text.size() && b == 2;
+}
+
 // What INIT does to start a log, timed in this process: close the previous
 // log, create logs\, open a file there for appending, write a line.
 Stats log_open_cost(const fs::path& dir) {
@@ -455,11 +471,8 @@ Stats log_open_cost(const fs::path& dir) {
         double t0 = now_ms();
         if (previous != INVALID_HANDLE_VALUE) CloseHandle(previous);
         CreateDirectoryW(logs.c_str(), nullptr);
-        HANDLE h = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-        SetFilePointer(h, 0, nullptr, FILE_END);
-        DWORD written = 0;
-        WriteFile(h, "Log started. Location ID:289\r\n", 30, &written, nullptr);
+        HANDLE h = open_log(file, FILE_FLAG_WRITE_THROUGH);
+        write_line(h, "Log started. Location ID:289");
         v.push_back(now_ms() - t0);
         previous = h;
     }
@@ -581,7 +594,47 @@ void bench_append_cost(long small_lines, long big_lines) {
     if (!f1.empty() || !f2.empty()) row("Fill for the append figures", "incomplete: " + f1 + " " + f2, "-", "-");
 }
 
-// ---- 5. sizes ---------------------------------------------------------------
+// ---- 5. cost of one log line --------------------------------------------------
+
+// Milliseconds per log line, `lines` lines written back to back into a file
+// under the working folder, opened as the station opens it with `flags`;
+// `flush` adds FlushFileBuffers after each line.
+Stats log_line_cost(const fs::path& dir, const char* name, DWORD flags, bool flush, int lines) {
+    std::vector<double> v;
+    for (int r = 0; r < reps; ++r) {
+        const std::wstring file = (dir / fmt("%s-%d.log", name, r)).wstring();
+        HANDLE h = open_log(file, flags);
+        if (h == INVALID_HANDLE_VALUE) throw std::runtime_error(fmt("cannot open the %s log file", name));
+        bool ok = true;
+        double t0 = now_ms();
+        for (int i = 0; i < lines && ok; ++i) {
+            ok = write_line(h, fmt("Old SN: FT%06d", i));
+            if (flush) ok = ok && FlushFileBuffers(h);
+        }
+        double elapsed = now_ms() - t0;
+        CloseHandle(h);
+        if (!ok) throw std::runtime_error(fmt("a write to the %s log file failed", name));
+        v.push_back(elapsed / lines);
+    }
+    return stats_of(v);
+}
+
+void bench_log_lines() {
+    say("-- cost of one log line (text and CR LF, two writes)");
+    const int lines = 200;
+    const fs::path dir = e2e::fresh_work_dir("log-lines");
+    const Stats plain = log_line_cost(dir, "plain", 0, false, lines);
+    const Stats through = log_line_cost(dir, "write-through", FILE_FLAG_WRITE_THROUGH, false, lines);
+    const Stats flushed = log_line_cost(dir, "flushed", FILE_FLAG_WRITE_THROUGH, true, lines);
+    say(fmt("%d lines per file in %s", lines, dir.string().c_str()));
+    row("Log line, opened without write-through (before)", describe(plain, "ms", 4), "-", "-");
+    row("Log line, opened write-through (as the station opens it)", describe(through, "ms", 4), "-", "-");
+    row("Log line: write-through minus plain (medians)", fmt("%+.4f ms", through.median - plain.median), "-", "-");
+    row("Log line, write-through and FlushFileBuffers after it (each line forced onto this disk)",
+        describe(flushed, "ms", 3), "-", "-");
+}
+
+// ---- 6. sizes ---------------------------------------------------------------
 
 void bench_sizes(const fs::path& progtool32) {
     say("-- sizes");
@@ -651,6 +704,7 @@ int main() {
     part("program", "Program runs and long message list", [&] { bench_program_and_long_list(small_lines, big_lines); });
     part("init", "INIT with 127 devices", [&] { bench_init_127(); });
     part("append", "Cost of one append", [&] { bench_append_cost(small_lines, big_lines); });
+    part("log", "Cost of one log line", [&] { bench_log_lines(); });
     part("sizes", "Sizes", [&] { bench_sizes(progtool32); });
 
     if (!results.empty()) {

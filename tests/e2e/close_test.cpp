@@ -1,5 +1,5 @@
-// Ending the program: Close button, title-bar close and system menu, with and
-// without a port set; the exit code is 0 each time.
+// Ending the program: Close button, title-bar close, system menu and Alt+C,
+// with and without a port set; the exit code is 0 each time.
 #include "e2e_test.h"
 
 namespace e2e {
@@ -45,6 +45,39 @@ INSTANTIATE_TEST_SUITE_P(, Closing,
                                          CloseCase{"CloseButtonWithPortSet", How::CloseButton, true},
                                          CloseCase{"TitleBarCloseWithPortSet", How::WmClose, true}),
                          [](const testing::TestParamInfo<CloseCase>& i) { return std::string(i.param.name); });
+
+// Alt+C, the accelerator of "&Close", through the system's input queue from
+// every control that can hold the focus.
+struct AltCCase {
+    const char* name;
+    bool port_set;  // INIT first, so that Program is enabled and can hold the focus
+    int tabs;       // Tab presses from where the focus is then (the message list, or INIT after INIT)
+};
+
+class AltC : public testing::TestWithParam<AltCCase> {};
+
+TEST_P(AltC, ClosesWithExitCodeZero) {
+    const AltCCase& c = GetParam();
+    Station st(one_device(0x121));
+    ASSERT_STARTED(st);
+    if (c.port_set) {
+        st.init();
+        ASSERT_TRUE(st.program_enabled()) << show(st.lines());
+    }
+    for (int i = 0; i < c.tabs; ++i) st.key(VK_TAB);
+    const std::string focus = st.focus_name();
+    ASSERT_EQ(focus, c.name);
+    ui::send_chord(st.window, {VK_MENU}, 'C');
+    auto code = st.process().wait_exit(10000);
+    ASSERT_TRUE(code.has_value()) << "still running after Alt+C with the focus on " << focus;
+    EXPECT_EQ(*code, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(, AltC,
+                         testing::Values(AltCCase{"Memo1", false, 0}, AltCCase{"INIT", true, 0},
+                                         AltCCase{"LocEdit", true, 1}, AltCCase{"Program", true, 2},
+                                         AltCCase{"Close", true, 3}),
+                         [](const testing::TestParamInfo<AltCCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace e2e

@@ -3,7 +3,7 @@
 // enough for a person to follow, prints the message list, saves a screenshot,
 // closes the window and prints the log file.
 //
-//   progtool_demo PROGTOOL_EXE FTD2XX_DLL SCENARIO WORK_DIR SCREENSHOT_BMP [PAUSE_MS]
+//   progtool_demo PROGTOOL_EXE FTD2XX_DLL SCENARIO WORK_DIR SCREENSHOT_PNG [PAUSE_MS]
 //
 // Unix paths are taken as paths on Wine's Z: drive. Run by scripts/demo.sh.
 #include "station.h"
@@ -25,7 +25,7 @@ e2e::fs::path arg_path(const char* a) { return e2e::fs::path(ui::to_windows_path
 
 int main(int argc, char** argv) {
     if (argc < 6) {
-        std::fprintf(stderr, "usage: progtool_demo PROGTOOL_EXE FTD2XX_DLL SCENARIO WORK_DIR SCREENSHOT_BMP [PAUSE_MS]\n");
+        std::fprintf(stderr, "usage: progtool_demo PROGTOOL_EXE FTD2XX_DLL SCENARIO WORK_DIR SCREENSHOT_PNG [PAUSE_MS]\n");
         return 2;
     }
     e2e::Paths& p = e2e::paths();
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     std::printf("----------------------\n\n");
 
     if (ui::screenshot(st.window, shot.wstring()))
-        say("screenshot saved: " + shot.string());
+        say("screenshot saved");
     else
         say("screenshot failed");
 

@@ -110,15 +110,74 @@ TEST(DriverSelfTest, PassesEnvironmentAndReadsExitCode) {
     EXPECT_EQ(f.process.wait_exit(10000), std::optional<DWORD>(7));
 }
 
-TEST(DriverSelfTest, TakesAScreenshot) {
+// Reads back what the screenshot wrote: the PNG chunks with their CRCs, and
+// the image rows out of the stored deflate blocks.
+struct Png {
+    std::string problem;
+    unsigned width = 0, height = 0;
+    std::string rows;
+};
+
+Png failed(const std::string& problem) {
+    Png png;
+    png.problem = problem;
+    return png;
+}
+
+unsigned be32(const std::string& s, size_t at) {
+    unsigned v = 0;
+    for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(s.at(at + i));
+    return v;
+}
+
+Png read_png(const std::string& bytes) {
+    Png png;
+    if (bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return failed("no PNG signature");
+    std::string z;
+    for (size_t at = 8; at + 12 <= bytes.size();) {
+        const unsigned length = be32(bytes, at);
+        const std::string body = bytes.substr(at + 4, 4 + size_t(length));
+        unsigned crc = 0xFFFFFFFFu;  // bit by bit, independent of the writer's table
+        for (unsigned char c : body) {
+            crc ^= c;
+            for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+        }
+        if (~crc != be32(bytes, at + 8 + length)) return failed("bad CRC in chunk " + body.substr(0, 4));
+        const std::string type = body.substr(0, 4), data = body.substr(4);
+        if (type == "IHDR") {
+            png.width = be32(data, 0);
+            png.height = be32(data, 4);
+            if (data.substr(8) != std::string("\x08\x02\x00\x00\x00", 5)) return failed("not 8-bit RGB");
+        } else if (type == "IDAT") {
+            z += data;
+        }
+        at += 12 + length;
+    }
+    if (z.size() < 6 || z[0] != '\x78') return failed("no zlib stream");
+    for (size_t at = 2; at + 5 <= z.size();) {
+        const unsigned n = static_cast<unsigned char>(z[at + 1]) | static_cast<unsigned char>(z[at + 2]) << 8;
+        png.rows += z.substr(at + 5, n);
+        if (z[at] & 1) break;  // the last block
+        at += 5 + n;
+    }
+    return png;
+}
+
+TEST(DriverSelfTest, TakesAScreenshotAsPng) {
     Fixture f;
     ASSERT_TRUE(f.window);
-    fs::path bmp = fresh_work_dir("shot") / "fixture.bmp";
-    ASSERT_TRUE(ui::screenshot(f.window, bmp.wstring()));
-    std::string bytes = read_file(bmp);
-    ASSERT_GT(bytes.size(), 525u * 477u * 3u);
-    EXPECT_EQ(bytes.substr(0, 2), "BM");
-    EXPECT_NE(bytes.find_first_not_of('\0', 54), std::string::npos) << "the picture is all black";
+    fs::path file = fresh_work_dir("shot") / "fixture.png";
+    ASSERT_TRUE(ui::screenshot(f.window, file.wstring()));
+    Png png = read_png(read_file(file));
+    ASSERT_EQ(png.problem, "");
+    RECT r{};
+    GetWindowRect(f.window, &r);
+    EXPECT_EQ(png.width, unsigned(r.right - r.left));
+    EXPECT_EQ(png.height, unsigned(r.bottom - r.top));
+    ASSERT_EQ(png.rows.size(), size_t(png.height) * (1 + size_t(png.width) * 3));
+    std::string pixels;
+    for (size_t y = 0; y < png.height; ++y) pixels += png.rows.substr(y * (1 + png.width * 3) + 1, png.width * 3);
+    EXPECT_NE(pixels.find_first_not_of('\0'), std::string::npos) << "the picture is all black";
 }
 
 }  // namespace

@@ -23,18 +23,7 @@ TEST(Keyboard, TabOrderSkipsProgramWhileDisabled) {
 
 // Real keyboard input through the system's input queue, so that the Shift
 // state is what the program reads (posted key messages carry none).
-void shift_tab(Station& st) {
-    SetForegroundWindow(st.window);
-    INPUT keys[4] = {};
-    const WORD vks[4] = {VK_SHIFT, VK_TAB, VK_TAB, VK_SHIFT};
-    for (int i = 0; i < 4; ++i) {
-        keys[i].type = INPUT_KEYBOARD;
-        keys[i].ki.wVk = vks[i];
-        keys[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
-    }
-    SendInput(4, keys, sizeof(INPUT));
-    st.settle();
-}
+void shift_tab(Station& st) { ui::send_chord(st.window, {VK_SHIFT}, VK_TAB); }
 
 TEST(Keyboard, ShiftTabGoesBackwards) {
     Station st("");

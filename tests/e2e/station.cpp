@@ -54,6 +54,7 @@ std::string load_paths_from_environment() {
     p.scenarios = env_path("E2E_SCENARIOS");
     p.work_root = env_path("E2E_WORK_DIR");
     p.fixture_exe = env_path("E2E_FIXTURE");
+    p.full_disk = env_path("E2E_FULL_DISK");
     if (p.work_root.empty()) {
         wchar_t tmp[MAX_PATH] = {};
         GetTempPathW(MAX_PATH, tmp);
@@ -114,7 +115,7 @@ bool Station::launch() {
     failure_.clear();
     ui::LaunchOptions lo;
     lo.exe = (dir_ / "progtool.exe").wstring();
-    lo.cwd = dir_.wstring();
+    lo.cwd = cwd().wstring();
     lo.env = {{L"FTSIM_SCENARIO", (dir_ / "scenario.scn").wstring()}, {L"FTSIM_TRACE", (dir_ / "trace.txt").wstring()}};
     for (const auto& e : options_.env) lo.env.push_back(e);
     try {
@@ -209,8 +210,8 @@ std::vector<std::string> Station::trace_calls() const {
 std::vector<fs::path> Station::log_files() const {
     std::vector<fs::path> files;
     std::error_code ec;
-    if (!fs::is_directory(dir_ / "logs", ec)) return files;
-    for (const auto& e : fs::directory_iterator(dir_ / "logs", ec)) files.push_back(e.path());
+    if (!fs::is_directory(cwd() / "logs", ec)) return files;
+    for (const auto& e : fs::directory_iterator(cwd() / "logs", ec)) files.push_back(e.path());
     std::sort(files.begin(), files.end());
     return files;
 }

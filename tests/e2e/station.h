@@ -18,7 +18,7 @@ namespace e2e {
 namespace fs = std::filesystem;
 
 // Where the pieces are; filled from the environment by the test main
-// (E2E_PROGTOOL, E2E_FTD2XX_DLL, E2E_SCENARIOS, E2E_WORK_DIR).
+// (E2E_PROGTOOL, E2E_FTD2XX_DLL, E2E_SCENARIOS, E2E_WORK_DIR, E2E_FULL_DISK).
 struct Paths {
     fs::path progtool_exe;
     fs::path driver_dll;
@@ -28,6 +28,9 @@ struct Paths {
     // progtool32.exe (i386) rather than progtool.exe (x86-64), read off the
     // program file: the two differ in the location range and the version record.
     bool program_is_32bit = false;
+    // A small file system of its own that the tests may fill up (E2E_FULL_DISK,
+    // mounted by the runner when it can); empty when there is none.
+    fs::path full_disk;
 };
 Paths& paths();
 // Reads the environment; returns a complaint, or an empty text when complete.
@@ -47,12 +50,13 @@ struct StationOptions {
     std::string scenario;                    // scenario text written as scenario.scn
     std::vector<std::pair<std::wstring, std::wstring>> env;  // more variables for the program
     bool start = true;                       // start at once (else call launch())
+    fs::path cwd;                            // the program's current directory; empty: its own folder
 };
 
 class Station {
 public:
     explicit Station(const StationOptions& options);
-    explicit Station(const std::string& scenario) : Station(StationOptions{scenario, {}, true}) {}
+    explicit Station(const std::string& scenario) : Station(StationOptions{scenario, {}, true, {}}) {}
     Station(const Station&) = delete;
     Station& operator=(const Station&) = delete;
 
@@ -64,6 +68,8 @@ public:
 
     ui::Process& process() { return process_; }
     const fs::path& dir() const { return dir_; }
+    // Where the program runs and keeps its logs folder.
+    const fs::path& cwd() const { return options_.cwd.empty() ? dir_ : options_.cwd; }
 
     HWND window = nullptr;
     HWND memo = nullptr;       // Memo1
@@ -97,7 +103,7 @@ public:
     // names of the calls in it (notes left out).
     std::vector<std::string> trace() const;
     std::vector<std::string> trace_calls() const;
-    std::vector<fs::path> log_files() const;  // logs/*.log, sorted by name
+    std::vector<fs::path> log_files() const;  // logs/*.log under cwd(), sorted by name
     std::string log_content() const;         // the only log file; empty if none
 
     // Asks the window to close (Close button) and waits for the exit code.

@@ -148,6 +148,12 @@ void post_key_up(HWND target, UINT vk);
 void post_typing(HWND target, const std::string& text);
 // Posts a key to whatever control of `w`'s thread has the focus, then settles.
 bool press(HWND w, UINT vk);
+// Real keyboard input through the system's input queue (SendInput), to the
+// foreground window `w` is made: the modifiers go down, the key is pressed and
+// released, the modifiers come up in reverse order; then settles. The program
+// reads the modifiers' state as a keyboard sets it (posted key messages carry
+// none), and the system makes Alt combinations into WM_SYSKEYDOWN/WM_SYSCHAR.
+bool send_chord(HWND w, const std::vector<WORD>& modifiers, WORD vk);
 
 // ---- message boxes ---------------------------------------------------------
 
@@ -171,7 +177,7 @@ bool wait_gone(HWND w, DWORD timeout_ms);
 
 // ---- capture (ui_capture.cpp) ----------------------------------------------
 
-// Writes a 24-bit BMP of the window (frame included) to `path`.
+// Writes a PNG (8-bit RGB) of the window, frame included, to `path`.
 bool screenshot(HWND w, const std::wstring& path);
 
 }  // namespace ui

@@ -60,6 +60,24 @@ void post_typing(HWND target, const std::string& text) {
     }
 }
 
+bool send_chord(HWND w, const std::vector<WORD>& modifiers, WORD vk) {
+    SetForegroundWindow(w);
+    std::vector<INPUT> keys;
+    auto key = [&](WORD code, bool up) {
+        INPUT in{};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = code;
+        in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        keys.push_back(in);
+    };
+    for (WORD m : modifiers) key(m, false);
+    key(vk, false);
+    key(vk, true);
+    for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m) key(*m, true);
+    const UINT sent = SendInput(UINT(keys.size()), keys.data(), sizeof(INPUT));
+    return settle(w) && sent == keys.size();
+}
+
 bool press(HWND w, UINT vk) {
     HWND target = focus_of(w);
     if (!target) target = w;

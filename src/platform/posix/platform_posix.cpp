@@ -46,7 +46,8 @@ public:
     void createDirectory(const std::string& path) override { ::mkdir(nativePath(path).c_str(), 0777); }
 
     std::unique_ptr<File> openForAppend(const std::string& path) override {
-        int fd = ::open(nativePath(path).c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+        // O_DSYNC: each write is on the disk when it returns (write-through).
+        int fd = ::open(nativePath(path).c_str(), O_RDWR | O_CREAT | O_APPEND | O_DSYNC | O_CLOEXEC, 0666);
         if (fd < 0) return nullptr;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {  // closest thing to "no sharing"
             ::close(fd);

@@ -30,9 +30,11 @@ public:
     void createDirectory(const std::string& path) override { CreateDirectoryA(path.c_str(), nullptr); }
 
     std::unique_ptr<File> openForAppend(const std::string& path) override {
-        // No sharing: nobody else may open the production record while we hold it.
+        // No sharing: nobody else may open the production record while we hold
+        // it. Write-through: a line is on the disk when its write returns, so
+        // that it survives a power cut a moment later.
         HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
         if (handle == INVALID_HANDLE_VALUE) return nullptr;
         if (SetFilePointer(handle, 0, nullptr, FILE_END) == INVALID_SET_FILE_POINTER &&
             GetLastError() != NO_ERROR) {

@@ -72,10 +72,16 @@ int HeadlessWidgetSet::messageBox(const std::string& caption, const std::string&
 }
 
 void HeadlessWidgetSet::click(Button& button) {
-    if (!button.enabled() || !button.visible()) return;
+    if (!button.takesClicks()) return;
     button.form().setFocus(&button);
     button.form().application().RunEvent([&button](Control*) { button.click(); }, &button);
 }
+
+void HeadlessWidgetSet::clickMessage(Button& button) {
+    button.form().application().RunEvent([&button](Control*) { button.click(); }, &button);
+}
+
+bool HeadlessWidgetSet::pressAlt(Form& form, char character) { return form.keyboard().accelerator(character); }
 
 void HeadlessWidgetSet::keyDown(Form& form, Key key, ShiftState shift) {
     form.keyboard().keyDown(form.focused(), key, shift);

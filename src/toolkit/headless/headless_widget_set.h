@@ -44,6 +44,12 @@ public:
 
     // Input as an operator gives it.
     void click(Button& button);                      // a mouse click: focus, then the click
+    // A click that comes as a message, as another program sends it (a click
+    // message to the button, or the button's click notification to the
+    // window): it reaches the button whatever the button's state.
+    void clickMessage(Button& button);
+    // Alt and a character key on the focused control; whether a button took it.
+    bool pressAlt(Form& form, char character);
     void pressKey(Form& form, Key key, ShiftState shift = {});  // down and up on the focused control
     void keyDown(Form& form, Key key, ShiftState shift = {});
     void keyUp(Form& form, Key key, ShiftState shift = {});

@@ -100,6 +100,9 @@ LRESULT CALLBACK controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         case WM_CHAR:
             if (keyOfChar(wParam) != Key::Other && keyboard.keyChar(control, keyOfChar(wParam))) return 0;
             break;
+        case WM_SYSCHAR:
+            if (keyboard.accelerator(static_cast<char>(wParam))) return 0;
+            break;
         case WM_SETFOCUS:
             control->form().focusChanged(control);
             break;
@@ -122,6 +125,8 @@ LRESULT CALLBACK formProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             Control* control = lParam ? controlOf(reinterpret_cast<HWND>(lParam)) : nullptr;
             if (!control) break;
             if (HIWORD(wParam) == BN_CLICKED && control->isButton()) {
+                // Also what another program's click message brings, to a
+                // disabled button as well: the button itself refuses it then.
                 auto* button = static_cast<Button*>(control);
                 form->application().RunEvent([button](Control*) { button->click(); }, button);
             } else if (HIWORD(wParam) == EN_CHANGE) {
@@ -147,6 +152,9 @@ LRESULT CALLBACK formProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_SETFOCUS:
             form->activated();
             return 0;
+        case WM_SYSCHAR:  // the window itself has the focus only while no control can take it
+            if (form->keyboard().accelerator(static_cast<char>(wParam))) return 0;
+            break;
         case WM_CLOSE:
             form->Close();
             return 0;

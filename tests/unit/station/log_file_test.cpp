@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -172,6 +173,37 @@ TEST_F(RealLogFileTest, WritesUnderLogsAndAppendsOnReopen) {
     LogFile::Open(LogPath(stamp))->WriteLine("New SN: VEK65F45B68");
     EXPECT_EQ(Read("logs/" + stamp + ".log"),
               "Log started. Location ID:289\r\nOld SN: \xE9\\x5C\r\nNew SN: VEK65F45B68\r\n");
+}
+
+// The open flags of this process's descriptor for `path`, from /proc; -1 when
+// none is open.
+long OpenFlags(const std::string& path) {
+    char real[4096];
+    if (!realpath(path.c_str(), real)) return -1;
+    for (int fd = 0; fd < 1024; ++fd) {
+        char link[4096];
+        const std::string name = "/proc/self/fd/" + std::to_string(fd);
+        ssize_t n = readlink(name.c_str(), link, sizeof link - 1);
+        if (n <= 0 || std::string(link, static_cast<std::size_t>(n)) != real) continue;
+        std::ifstream info("/proc/self/fdinfo/" + std::to_string(fd));
+        for (std::string key; info >> key;) {
+            if (key != "flags:") continue;
+            std::string octal;
+            info >> octal;
+            return std::strtol(octal.c_str(), nullptr, 8);
+        }
+    }
+    return -1;
+}
+
+TEST_F(RealLogFileTest, OpenedWriteThroughForAppending) {
+    const std::string path = LogPath("2017-03-09-14-05-07");
+    auto log = LogFile::Open(path);
+    const long flags = OpenFlags("logs/2017-03-09-14-05-07.log");
+    ASSERT_NE(flags, -1) << "the log file is not open";
+    EXPECT_EQ(flags & O_DSYNC, O_DSYNC) << "each write must be on the disk when it returns";
+    EXPECT_EQ(flags & O_APPEND, O_APPEND);
+    EXPECT_EQ(flags & O_ACCMODE, O_RDWR);
 }
 
 TEST_F(RealLogFileTest, AFileNamedLogsMakesOpenFail) {

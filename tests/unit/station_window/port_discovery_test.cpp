@@ -84,11 +84,3 @@ TEST_F(PortDiscoveryTest, LogThatCannotBeCreatedKeepsFoundLineAndProgramDisabled
     EXPECT_FALSE(form->BitBtn2->enabled());
     EXPECT_EQ(LogStream, nullptr);
 }
-
-TEST_F(PortDiscoveryTest, FailedLogWriteIsReportedInTheMessageList) {
-    sim::load_scenario_text("device loc=0x121\n");
-    files.plans = {FakeFileSystem::Plan{true, 112, SIZE_MAX}, FakeFileSystem::Plan{}};
-    init();
-    EXPECT_EQ(addedLines(), (std::vector<std::string>{"Port found at location ID: 289", "Log write failed: 112"}));
-    EXPECT_TRUE(form->BitBtn2->enabled());
-}

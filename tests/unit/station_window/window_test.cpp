@@ -115,6 +115,44 @@ TEST_F(WindowTest, EnterWithModifiersOrReleasedElsewhereDoesNothing) {
     EXPECT_EQ(lines().size(), before);
 }
 
+// Automation and accessibility tools click through messages, which reach a
+// disabled button as well; it must take none of them.
+TEST_F(WindowTest, DisabledProgramTakesNoClickWhateverItsSource) {
+    sim::load_scenario_text("");
+    for (bool afterInit : {false, true}) {
+        SCOPED_TRACE(afterInit ? "after an INIT that found nothing" : "at start");
+        if (afterInit) init();
+        ASSERT_FALSE(form->BitBtn2->enabled());
+        const std::vector<std::string> linesBefore = lines();
+        const std::size_t callsBefore = sim::trace().size();
+        tk::Control* focusBefore = form->focused();
+        widgets.clickMessage(*form->BitBtn2);
+        widgets.click(*form->BitBtn2);
+        EXPECT_EQ(lines(), linesBefore);
+        EXPECT_EQ(sim::trace().size(), callsBefore);
+        EXPECT_TRUE(files.files.empty());
+        EXPECT_EQ(form->focused(), focusBefore);
+    }
+}
+
+TEST_F(WindowTest, AltCClosesFromEveryControl) {
+    for (const char* name : {"Memo1", "BitBtn1", "LocEdit", "BitBtn2", "BitBtn3"}) {
+        SCOPED_TRACE(name);
+        TearDown();
+        SetUp();
+        form->BitBtn2->setEnabled(true);  // so that Program can hold the focus too
+        tk::Control* control = form->findControl(name);
+        form->setFocus(control);
+        ASSERT_EQ(form->focused(), control);
+        EXPECT_FALSE(widgets.pressAlt(*form, 'p')) << "no caption marks P";
+        EXPECT_FALSE(widgets.loopTerminated());
+        EXPECT_TRUE(widgets.pressAlt(*form, 'c'));
+        EXPECT_TRUE(widgets.loopTerminated());
+        EXPECT_FALSE(widgets.haltedWith().has_value());
+        EXPECT_EQ(lines(), kInitialLines);
+    }
+}
+
 TEST_F(WindowTest, TypingChangesTheBoxButNeverTheMessageList) {
     EXPECT_FALSE(widgets.type(*form->Memo1, "x"));
     EXPECT_EQ(lines(), kInitialLines);

@@ -13,9 +13,13 @@
 #include "platform.h"
 
 // In-memory files. Each write may be given a planned outcome: a failure with
-// a system error code, or a short write of a few bytes.
+// a system error code, or a short write of a few bytes. The disk may also run
+// full: a write gets what space is left (a short write), and once none is
+// left it fails with the system's "disk full" code.
 class FakeFileSystem : public platform::FileSystem {
 public:
+    static constexpr std::uint32_t kDiskFull = 112;
+
     struct Plan {
         bool fail = false;
         std::uint32_t errorCode = 0;
@@ -28,6 +32,7 @@ public:
     std::vector<std::size_t> writeSizes;
     std::deque<Plan> plans;
     bool logsIsAFile = false;  // something that is not a directory stands at "logs"
+    std::size_t spaceLeft = SIZE_MAX;  // bytes the disk still takes
 
     void createDirectory(const std::string& path) override {
         calls.push_back("mkdir " + path);
@@ -54,12 +59,14 @@ private:
                 fs_.plans.pop_front();
             }
             platform::WriteResult r;
+            if (!plan.fail && size > 0 && fs_.spaceLeft == 0) plan = Plan{true, kDiskFull};
             if (plan.fail) {
                 r.ok = false;
                 r.errorCode = plan.errorCode;
                 return r;
             }
-            r.written = std::min(size, plan.limit);
+            r.written = std::min({size, plan.limit, fs_.spaceLeft});
+            if (fs_.spaceLeft != SIZE_MAX) fs_.spaceLeft -= r.written;
             fs_.files[path_].append(static_cast<const char*>(data), r.written);
             return r;
         }

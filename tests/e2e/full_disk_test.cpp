@@ -1,0 +1,180 @@
+// The log on a full disk: a line lost in whole or in part is reported, the
+// operation in progress goes on, Program stays disabled until an INIT gets its
+// first line through, and what the file held before stays as it was.
+//
+// The disk is a small file system of its own (E2E_FULL_DISK; the runner
+// mounts a tmpfs when it runs as root), the station's current directory. Its
+// allocation unit is a page: a file takes bytes up to the end of its last
+// page, and not one byte more once the disk is full.
+#include "e2e_test.h"
+
+#include <cstdio>
+#include <map>
+
+namespace e2e {
+namespace {
+
+constexpr size_t kPage = 4096;
+const char* const kFirstLine = "Log started. Location ID:289\r\n";
+const std::vector<std::string> kListCalls = {"FT_CreateDeviceInfoList", "FT_GetDeviceInfoList"};
+const std::vector<std::string> kFullRun = {"FT_OpenEx", "FT_EEPROM_Read", "FT_EEPROM_Program", "FT_CyclePort",
+                                           "FT_Close",  "FT_OpenEx",      "FT_EEPROM_Read",    "FT_Close"};
+
+// The log file name of the local time `seconds` from now.
+std::string log_name_in(int seconds) {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    FILETIME ft;
+    SystemTimeToFileTime(&t, &ft);
+    ULARGE_INTEGER u;
+    u.LowPart = ft.dwLowDateTime;
+    u.HighPart = ft.dwHighDateTime;
+    u.QuadPart += static_cast<ULONGLONG>(seconds) * 10000000ULL;
+    ft.dwLowDateTime = u.LowPart;
+    ft.dwHighDateTime = u.HighPart;
+    FileTimeToSystemTime(&ft, &t);
+    char name[32];
+    std::snprintf(name, sizeof name, "%04u-%02u-%02u-%02u-%02u-%02u.log", t.wYear, t.wMonth, t.wDay, t.wHour,
+                  t.wMinute, t.wSecond);
+    return name;
+}
+
+class FullDisk : public testing::Test {
+protected:
+    void SetUp() override {
+        root_ = paths().full_disk;
+        if (root_.empty())
+            GTEST_SKIP() << "no file system to fill (E2E_FULL_DISK); scripts/run_e2e.sh mounts a small tmpfs when "
+                            "it runs as root";
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(root_, ec)) fs::remove_all(e.path(), ec);
+        ASSERT_FALSE(ec) << ec.message();
+        fs::create_directories(root_ / "logs");
+    }
+
+    std::unique_ptr<Station> start(const std::string& scenario) {
+        StationOptions o;
+        o.scenario = scenario;
+        o.cwd = root_;
+        return std::make_unique<Station>(o);
+    }
+
+    // Log files of earlier INITs for every second from now on for a while,
+    // each `size` bytes long: INIT, which appends to the file of its second,
+    // meets one of them.
+    void earlier_logs(size_t size) {
+        std::string content;
+        while (content.size() < size) content += "Old SN: FT000000\r\nNew SN: VEK65F45B00\r\n";
+        content.resize(size);
+        for (int s = 0; s < 30; ++s) {
+            fs::path p = root_ / "logs" / log_name_in(s);
+            write_file(p, content);
+            earlier_[p] = content;
+        }
+    }
+
+    // Takes every byte the file system has left.
+    void fill() {
+        HANDLE h = CreateFileW((root_ / "filler").wstring().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        const std::string page(kPage, 'x');
+        DWORD written = 0;
+        while (WriteFile(h, page.data(), DWORD(page.size()), &written, nullptr) && written == page.size()) {
+        }
+        const DWORD error = GetLastError();
+        CloseHandle(h);
+        ASSERT_EQ(error, DWORD(ERROR_DISK_FULL)) << "the file system did not run full";
+    }
+
+    // Ends the station (it holds its log without sharing) and returns what
+    // was added to the one earlier file INIT appended to, after checking that
+    // it and every other earlier file still start with their earlier bytes
+    // and that INIT made no file of its own.
+    std::string added_to_earlier(Station& st) {
+        EXPECT_EQ(st.close(), std::optional<DWORD>(0));
+        std::string added;
+        int changed = 0;
+        for (const auto& [path, content] : earlier_) {
+            const std::string now = read_file(path);
+            EXPECT_TRUE(now.size() >= content.size() && now.compare(0, content.size(), content) == 0)
+                << path.filename() << ": the earlier bytes changed";
+            if (now.size() <= content.size()) continue;
+            added = now.substr(content.size());
+            ++changed;
+        }
+        EXPECT_LE(changed, 1);
+        EXPECT_EQ(st.log_files().size(), earlier_.size()) << "INIT came later than the earlier files reach";
+        return added;
+    }
+
+    fs::path root_;
+    std::map<fs::path, std::string> earlier_;
+};
+
+TEST_F(FullDisk, InitWhoseFirstLineIsLostLeavesProgramDisabledAndEnterDoesNothing) {
+    auto st = start(one_device(0x121));
+    ASSERT_STARTED(*st);
+    earlier_logs(kPage);  // a full page: the first line needs a new one
+    fill();
+    st->init();
+    EXPECT_EQ(added_lines(st->lines()),
+              (std::vector<std::string>{"Port found at location ID: 289", "Log write failed: 112"}))
+        << show(st->lines());
+    EXPECT_FALSE(st->program_enabled());
+
+    // Enter in the location box, where it starts an enabled Program.
+    st->key(VK_TAB);
+    ASSERT_EQ(st->focus(), st->loc_edit) << "focus on " << st->focus_name();
+    const std::vector<std::string> lines = st->lines();
+    st->key(VK_RETURN);
+    EXPECT_EQ(st->lines(), lines) << show(st->lines());
+    EXPECT_EQ(st->trace_calls(), kListCalls);
+    EXPECT_FALSE(st->has_dialog());
+
+    // Room again: an INIT that writes its first line enables Program. Its
+    // line is all that the two INITs added to the earlier bytes.
+    fs::remove(root_ / "filler");
+    st->init();
+    EXPECT_TRUE(st->program_enabled()) << show(st->lines());
+    EXPECT_EQ(added_to_earlier(*st), kFirstLine);
+}
+
+TEST_F(FullDisk, LineLostInARunIsReportedAndProgramIsDisabledAfterTheRun) {
+    auto st = start(one_device(0x121, "serial=\"FT000001\""));
+    ASSERT_STARTED(*st);
+    // Room for the first line and five bytes more.
+    earlier_logs(kPage - std::string(kFirstLine).size() - 5);
+    fill();
+    st->init();
+    ASSERT_TRUE(st->program_enabled()) << show(st->lines());
+    st->click(st->program_btn);
+
+    std::vector<std::string> run = added_lines(st->lines());
+    ASSERT_EQ(run.size(), 9u) << show(st->lines());
+    const std::string sn = run[4].substr(std::string("SN: ").size());
+    EXPECT_EQ(serial_value(sn) >= 0, true) << show(run);
+    run[7] = run[7].substr(0, std::string("Elappsed time: ").size());
+    EXPECT_EQ(run, (std::vector<std::string>{"Port found at location ID: 289", "", "Programming device ...",
+                                             "Log write failed: 0", "SN: " + sn, "Verifying ...",
+                                             "Programming [ OK ]. SN: " + sn, "Elappsed time: ",
+                                             "Log write failed: 112"}))
+        << "the old serial number cut short, the new one lost" << show(st->lines());
+    std::vector<std::string> calls = kListCalls;
+    calls.insert(calls.end(), kFullRun.begin(), kFullRun.end());
+    EXPECT_EQ(st->trace_calls(), calls) << "the run goes on to its end";
+    EXPECT_FALSE(st->program_enabled());
+    EXPECT_EQ(st->focus(), st->close_btn) << "the focus moves on from the disabled button, to " << st->focus_name();
+
+    // Neither Enter in the box nor another click programs the next adapter.
+    for (int i = 0; i < 3; ++i) st->key(VK_TAB);
+    ASSERT_EQ(st->focus(), st->loc_edit) << "focus on " << st->focus_name();
+    st->key(VK_RETURN);
+    st->click(st->program_btn);
+    EXPECT_EQ(st->trace_calls(), calls);
+    EXPECT_EQ(added_lines(st->lines()).size(), 9u) << show(st->lines());
+    EXPECT_EQ(added_to_earlier(*st), std::string(kFirstLine) + "Old S");
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,115 @@
+// A station that cannot keep its record takes no further adapter: a log line
+// lost in whole or in part is reported, the operation in progress goes on,
+// and Program stays disabled until an INIT gets its first line through.
+#include "station_fixture.h"
+
+namespace {
+
+using Plan = FakeFileSystem::Plan;
+
+const std::string kLogPath = "logs\\2024-03-15-14-30-00.log";
+const std::string kFirstLine = "Log started. Location ID:289\r\n";
+const std::string kSerial = "VEK65F45B68";  // 2024-03-15 14:30:00 local time
+// What an earlier INIT in the same second left in the file.
+const std::string kEarlier = kFirstLine + "Old SN: FT000000\r\nNew SN: VEK65F45B00\r\n";
+const std::vector<std::string> kListCalls = {"FT_CreateDeviceInfoList", "FT_GetDeviceInfoList"};
+
+}  // namespace
+
+class LogFailureTest : public StationTest {
+protected:
+    // Neither Enter in the location box nor any kind of click starts Program.
+    void expectProgramRefused() {
+        const std::size_t lineCount = lines().size(), callCount = sim::trace().size();
+        form->setFocus(form->LocEdit);
+        widgets.pressKey(*form, tk::Key::Return);
+        program();
+        widgets.clickMessage(*form->BitBtn2);
+        EXPECT_EQ(lines().size(), lineCount);
+        EXPECT_EQ(sim::trace().size(), callCount) << "no driver call";
+    }
+};
+
+TEST_F(LogFailureTest, InitWhoseFirstLineIsLostLeavesProgramDisabled) {
+    struct Case {
+        const char* what;
+        std::size_t spaceLeft;
+        const char* report;
+        std::string written;  // what reached the file of the line
+    } cases[] = {
+        {"disk full", 0, "Log write failed: 112", ""},
+        {"text cut short", 10, "Log write failed: 0", "Log starte"},
+        {"line end lost", 28, "Log write failed: 112", "Log started. Location ID:289"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        files.directories.insert("logs");
+        files.files[kLogPath] = kEarlier;
+        files.spaceLeft = c.spaceLeft;
+        sim::load_scenario_text("device loc=0x121\n");
+        init();
+        EXPECT_EQ(addedLines(), (std::vector<std::string>{"Port found at location ID: 289", c.report}));
+        EXPECT_FALSE(form->BitBtn2->enabled());
+        EXPECT_EQ(files.files[kLogPath], kEarlier + c.written) << "the earlier bytes stay as they were";
+        expectProgramRefused();
+        EXPECT_EQ(traceCalls(), kListCalls);
+
+        // Room again: the next INIT that gets its line through enables Program.
+        files.spaceLeft = SIZE_MAX;
+        init();
+        EXPECT_TRUE(form->BitBtn2->enabled());
+        EXPECT_EQ(lastLine(), "Port found at location ID: 289");
+    }
+}
+
+TEST_F(LogFailureTest, LineLostInARunIsReportedTheRunGoesOnAndProgramStaysDisabled) {
+    const std::vector<std::string> fullRun = {"FT_OpenEx", "FT_EEPROM_Read", "FT_EEPROM_Program", "FT_CyclePort",
+                                              "FT_Close",  "FT_OpenEx",      "FT_EEPROM_Read",    "FT_Close"};
+    struct Case {
+        const char* what;
+        std::size_t spaceAfterInit;
+        std::vector<Plan> plans;  // for the run's writes
+        std::vector<std::string> runLines;
+        std::string logged;  // the run's bytes in the file
+    } cases[] = {
+        {"disk full after the first line",
+         0,
+         {},
+         {"", "Programming device ...", "Log write failed: 112", "SN: " + kSerial, "Verifying ...",
+          "Programming [ OK ]. SN: " + kSerial, "Elappsed time: 2", "Log write failed: 112"},
+         ""},
+        {"line end of the new serial number cut short",
+         SIZE_MAX,
+         {{}, {}, {}, {false, 0, 1}},
+         {"", "Programming device ...", "SN: " + kSerial, "Verifying ...", "Programming [ OK ]. SN: " + kSerial,
+          "Elappsed time: 2", "Log write failed: 0"},
+         "Old SN: FT000001\r\nNew SN: " + kSerial + "\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        files.spaceLeft = c.spaceAfterInit == SIZE_MAX ? SIZE_MAX : kFirstLine.size() + c.spaceAfterInit;
+        sim::load_scenario_text("device loc=0x121 serial=\"FT000001\"\n");
+        init();
+        ASSERT_TRUE(form->BitBtn2->enabled());
+        files.plans.assign(c.plans.begin(), c.plans.end());
+        const std::size_t before = lines().size();
+        program();  // a mouse click: the focus is on Program
+
+        std::vector<std::string> all = lines();
+        EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()), c.runLines);
+        std::vector<std::string> calls = traceCalls();
+        EXPECT_EQ(std::vector<std::string>(calls.begin() + 2, calls.end()), fullRun) << "every step still runs";
+        EXPECT_EQ(logContent(), kFirstLine + c.logged);
+        EXPECT_FALSE(form->BitBtn2->enabled());
+        EXPECT_EQ(form->focused(), form->BitBtn3) << "the focus moves on from the disabled button";
+        expectProgramRefused();
+
+        files.spaceLeft = SIZE_MAX;
+        init();
+        EXPECT_TRUE(form->BitBtn2->enabled());
+    }
+}
