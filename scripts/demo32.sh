@@ -23,7 +23,7 @@ cat >"$io/job.sh" <<JOB
 wineserver -p
 mark "demo starting"
 run=\$(local_copy progtool32.exe FTD2XX.DLL progtool_demo.exe demo.scn) || exit 1
-run_wine \$run/progtool_demo.exe \$run/progtool32.exe \$run/FTD2XX.DLL \$run/demo.scn /tmp/demo /io/screenshot.bmp ${DEMO_PAUSE_MS:-1500}
+run_wine \$run/progtool_demo.exe \$run/progtool32.exe \$run/FTD2XX.DLL \$run/demo.scn /tmp/demo /io/screenshot.png ${DEMO_PAUSE_MS:-1500}
 rc=\$?
 wineserver -k
 exit \$rc
@@ -31,12 +31,5 @@ JOB
 
 bash "$root/scripts/guest/run.sh" "$io" 1800
 rc=$?
-if [ -f "$io/screenshot.bmp" ]; then
-    if bmptopnm "$io/screenshot.bmp" 2>/dev/null | pnmtopng >"$io/screenshot.png" 2>/dev/null; then
-        rm -f "$io/screenshot.bmp"
-        echo "demo32: screenshot $io/screenshot.png"
-    else
-        echo "demo32: screenshot $io/screenshot.bmp (netpbm could not convert it)"
-    fi
-fi
+[ -f "$io/screenshot.png" ] && echo "demo32: screenshot $io/screenshot.png"
 exit $rc

@@ -36,6 +36,8 @@ export TZ=Asia/Kolkata
 # Emulated: every wait of the UI driver gets this many times its time.
 export E2E_TIME_SCALE=${E2E_TIME_SCALE:-6}
 mkdir -p "$E2E_WORK_DIR"
+# A small file system of its own for the tests of a full disk, as on the host.
+mkdir -p /tmp/full-disk && mount -t tmpfs -o size=256k,mode=0777 tmpfs /tmp/full-disk && export E2E_FULL_DISK=/tmp/full-disk
 mark "suite starting"
 eval "set -- $(cat /io/gtest-args)"
 run_wine $run/progtool_e2e.exe --gtest_color=no --gtest_output=xml:/io/results.xml "$@"

@@ -7,7 +7,7 @@ packages=(
   cmake make g++ libgtest-dev python3             # native build and unit tests
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64  # the two Windows programs
   wine64 xvfb                                     # running the 64-bit program here
-  qemu-system-x86 mmdebstrap e2fsprogs netpbm     # the emulated 32-bit test machine, PNG screenshots
+  qemu-system-x86 mmdebstrap e2fsprogs            # the emulated 32-bit test machine
   clang libclang-rt-14-dev cppcheck clang-tidy    # fuzzing and static analysis
 )
 
