@@ -7,6 +7,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
+# The emulated machine's image is mostly downloading and unpacking: build it
+# beside the compilers (its own log; reused when up to date).
+mkdir -p build
+bash scripts/guest/image.sh >build/guest-image.log 2>&1 &
+guest_image=$!
+trap 'pkill -P "$guest_image" 2>/dev/null; kill "$guest_image" 2>/dev/null || true' EXIT
 bash scripts/build.sh native native-sanitize x86_64 i686
 
 failed=()
@@ -26,6 +32,13 @@ run "native unit tests under sanitizers" ctest --test-dir build/native-sanitize 
 run "static checks of progtool32.exe" ctest --test-dir build/i686 --output-on-failure -L static
 run "static checks of progtool.exe" ctest --test-dir build/x86_64 --output-on-failure -L static
 run "end-to-end tests under Wine" ctest --test-dir build/x86_64 --output-on-failure -R '^e2e$'
+guest_image_ready() {
+  local rc=0
+  wait "$guest_image" || rc=$?
+  cat build/guest-image.log
+  return $rc
+}
+run "the emulated 32-bit machine's image" guest_image_ready
 run "end-to-end tests of progtool32.exe in the emulated 32-bit machine" bash scripts/run_e2e32.sh
 run "static analysis (clang-tidy, cppcheck)" bash scripts/analyze.sh
 run "fuzzing, 30 s per target" bash scripts/fuzz.sh
