@@ -7,11 +7,16 @@ export WINEDEBUG=-all
 export LANG=C.UTF-8
 mark() { echo "mark: $*"; }
 
-# Runs a Windows program with its output through a pipe (on the console Wine
-# would paint it as a terminal screen); returns the program's exit code.
+# Runs a Windows program and shows its output as it comes; returns the
+# program's exit code. The output goes through a file: on the console Wine
+# would paint it as a terminal screen, and a pipe would stay open as long as
+# Wine's own background processes, which inherit it, live.
 run_wine() {
-    { wine "$@"; echo $? >/tmp/run_wine.rc; } 2>&1 | cat
-    return "$(cat /tmp/run_wine.rc)"
+    : >/tmp/run_wine.out
+    wine "$@" >/tmp/run_wine.out 2>&1 &
+    run_wine_pid=$!
+    tail -n +1 -f --pid="$run_wine_pid" /tmp/run_wine.out
+    wait "$run_wine_pid"
 }
 
 # Programs must run from the guest's own disk, never from /io: Wine loads a
