@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the end-to-end suite of an x86_64 build under Wine and returns its exit
-# code. Builds nothing.
+# Runs the end-to-end suite of an x86_64 build under Wine in one process and
+# returns its exit code. Builds nothing. (CTest runs the same cases one by one:
+# ctest --test-dir build/x86_64 -L e2e.)
 #
 #   scripts/run_e2e.sh [BUILD_DIR] [gtest options...]
 #
