@@ -16,7 +16,7 @@
 #include "form_description.h"
 #include "form_loader.h"
 #include "headless/headless_widget_set.h"
-#include "main.h"
+#include "tform1.h"
 
 // The station's two operations drive the device library; the fuzzer never
 // clicks, so these stand in for them and keep the library out of the link.

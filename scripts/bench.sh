@@ -30,12 +30,10 @@ else
     bench_build="$root/build/bench-x86_64"
     echo "bench: tests/bench is not part of the x86_64 tree; building it in $bench_build"
     cmake -S tests/bench -B "$bench_build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" >/dev/null || exit 2
-    if ! cmake --build "$bench_build" -j 2 --target progtool_bench minimal_window >/dev/null 2>&1; then
+    # A warning fails the build as an error does (tests/bench/CMakeLists.txt).
+    if ! build_log=$(cmake --build "$bench_build" -j 2 --target progtool_bench minimal_window 2>&1); then
+        grep -E -A3 "(warning|error):" <<<"$build_log" >&2
         echo "bench: the benchmark does not build" >&2
-        exit 1
-    fi
-    if cmake --build "$bench_build" -j 2 --target progtool_bench minimal_window 2>&1 | grep -E "warning:|error:"; then
-        echo "bench: the benchmark has warnings or errors" >&2
         exit 1
     fi
 fi

@@ -2,7 +2,9 @@
 # Configures and builds the given presets (default: native, x86_64, i686).
 # progtool.exe ends up in build/x86_64, progtool32.exe in build/i686.
 # Shows the build tool's progress as it goes and the time each step took.
-# A compiler warning fails the build as an error does.
+# A compiler or linker warning fails the build as an error does (CMakeLists.txt
+# makes them errors); a failed build prints the tools' messages without the
+# progress lines.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 presets=("$@")
@@ -17,19 +19,15 @@ for preset in "${presets[@]}"; do
   echo "build: $preset: configured in $((SECONDS - started)) s"
   started=$SECONDS
   # The build tool's own progress lines ("[ 42%] Building CXX object ..."),
-  # as they come; the whole output goes to the log for the checks below.
+  # as they come; the whole output goes to the log.
   set +e
   cmake --build "build/$preset" -j "$jobs" 2>&1 | tee "$log" |
     grep --line-buffered -E '^\[ *[0-9]+%\] (Building|Linking|Generating)' | sed -u "s/^/build: $preset: /"
   status=${PIPESTATUS[0]}
   set -e
   if ((status != 0)); then
-    grep -E "error|Error" "$log" | head -50
+    grep -vE '^(\[ *[0-9]+%\] |make(\[[0-9]+\])?: (Entering|Leaving) directory)' "$log" | head -n 100
     echo "build: $preset failed after $((SECONDS - started)) s" >&2
-    exit 1
-  fi
-  if grep -E "warning:" "$log"; then
-    echo "build: $preset has warnings" >&2
     exit 1
   fi
   echo "build: $preset: built in $((SECONDS - started)) s"

@@ -41,13 +41,9 @@ esac
 build=build/fuzz
 cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 build_log=$(mktemp)
-if ! cmake --build "$build" -j 2 >"$build_log" 2>&1; then
-  grep -E "error" "$build_log" | head -30 >&2
+if ! cmake --build "$build" -j 2 >"$build_log" 2>&1; then  # a warning fails it too
+  grep -vE '^(\[ *[0-9]+%\] |make(\[[0-9]+\])?: (Entering|Leaving) directory)' "$build_log" | head -n 100 >&2
   echo "fuzz: build failed" >&2
-  exit 1
-fi
-if grep -E "warning:|error:" "$build_log"; then
-  echo "fuzz: build has warnings" >&2
   exit 1
 fi
 rm -f "$build_log"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the end-to-end suite of an x86_64 build under Wine and returns its exit
-# code. Builds nothing.
+# Runs the end-to-end suite of an x86_64 build under Wine in one process and
+# returns its exit code. Builds nothing. (CTest runs the same cases one by one:
+# ctest --test-dir build/x86_64 -L e2e.)
 #
 #   scripts/run_e2e.sh [BUILD_DIR] [gtest options...]
 #
@@ -59,31 +60,12 @@ export TZ="${E2E_TZ:-Asia/Kolkata}"
 # every machine; E2E_USE_DISPLAY=1 runs on $DISPLAY instead, for watching.
 [ "${E2E_USE_DISPLAY:-0}" = 1 ] || unset DISPLAY
 
-# A file system of our own that the tests can fill to the last byte.
-full_disk_mounted=
-full_disk_cleanup() {
-    if [ -n "$full_disk_mounted" ]; then
-        umount "$full_disk_mounted" 2>/dev/null || umount -l "$full_disk_mounted" 2>/dev/null
-        rmdir "$full_disk_mounted" 2>/dev/null
-        full_disk_mounted=
-    fi
-}
-if [ -z "${E2E_FULL_DISK+set}" ] && [ "$(id -u)" = 0 ]; then
-    E2E_FULL_DISK="$(mktemp -d /tmp/progtool-full-disk.XXXXXX)"
-    if mount -t tmpfs -o size=256k,mode=0777 tmpfs "$E2E_FULL_DISK" 2>/dev/null; then
-        full_disk_mounted="$E2E_FULL_DISK"
-    else
-        rmdir "$E2E_FULL_DISK"
-        E2E_FULL_DISK=
-        echo "run_e2e: cannot mount a tmpfs; the tests of a full disk are skipped" >&2
-    fi
-fi
-export E2E_FULL_DISK="${E2E_FULL_DISK:-}"
+# A file system of our own that the tests can fill to the last byte, mounted
+# by the Wine session when we are root, unless E2E_FULL_DISK names one.
+[ -n "${E2E_FULL_DISK+set}" ] || export WINE_SESSION_FULL_DISK=1
 
 # shellcheck source=wine_env.sh
-. "$root/scripts/wine_env.sh" || { full_disk_cleanup; exit 2; }
-# The wineserver goes first: nothing may hold the file system when it is unmounted.
-trap 'wine_env_cleanup; full_disk_cleanup' EXIT
+. "$root/scripts/wine_env.sh" || exit 2
 
 start=$(date +%s)
 "$WINE64" "$suite" --gtest_color=no "$@"

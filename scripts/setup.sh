@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake make g++ libgtest-dev python3             # native build and unit tests
+  python3-pefile                                  # static checks of the two programs
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64  # the two Windows programs
   wine64 xvfb                                     # running the 64-bit program here
   qemu-system-x86 mmdebstrap e2fsprogs            # the emulated 32-bit test machine

@@ -31,7 +31,7 @@ run "native unit tests" ctest --test-dir build/native --output-on-failure
 run "native unit tests under sanitizers" ctest --test-dir build/native-sanitize --output-on-failure
 run "static checks of progtool32.exe" ctest --test-dir build/i686 --output-on-failure -L static
 run "static checks of progtool.exe" ctest --test-dir build/x86_64 --output-on-failure -L static
-run "end-to-end tests under Wine" ctest --test-dir build/x86_64 --output-on-failure -R '^e2e$'
+run "end-to-end tests under Wine" ctest --test-dir build/x86_64 --output-on-failure -L e2e
 guest_image_ready() {
   local rc=0
   wait "$guest_image" || rc=$?

@@ -2,7 +2,7 @@
 #include <exception>
 
 #include "application.h"
-#include "main.h"
+#include "tform1.h"
 #include "win32/win32_widget_set.h"
 
 int main() {

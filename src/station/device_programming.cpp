@@ -6,10 +6,10 @@
 #include "eeprom_template.h"
 #include "ftd2xx.h"
 #include "location_text.h"
-#include "main.h"
 #include "platform.h"
 #include "read_buffer.h"
 #include "seconds_count.h"
+#include "tform1.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <cstdint>
 
 #include "d2xx.h"
-#include "main.h"
 #include "platform.h"
+#include "tform1.h"
 
 namespace {
 

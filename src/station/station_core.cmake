@@ -6,7 +6,5 @@ add_library(station_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/eeprom_template.cpp
   ${CMAKE_CURRENT_LIST_DIR}/read_buffer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/log_file.cpp)
-target_include_directories(station_core PUBLIC
-  ${CMAKE_CURRENT_LIST_DIR}
-  ${CMAKE_CURRENT_LIST_DIR}/../toolkit)
-target_link_libraries(station_core PUBLIC platform ftd2xx_api)
+target_include_directories(station_core PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(station_core PUBLIC platform ftd2xx_api toolkit_exceptions)

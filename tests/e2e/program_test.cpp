@@ -1,26 +1,22 @@
 // Program: programming and verifying the adapter at the chosen location, the
 // lines it reports, the driver calls it makes and what it logs.
+#include "driver_failures.h"
 #include "e2e_test.h"
 
 #include <cstdlib>
-#include <map>
 
 namespace e2e {
 namespace {
 
 const std::string kOkPrefix = "Programming [ OK ]. SN: ";
 
-// The device calls of the trace after the two list calls of INIT, shortened.
+using driver_failures::kFullRun;
+
+// The calls of the trace without the two list calls of INIT.
 std::vector<std::string> device_calls(const Station& st) {
-    static const std::map<std::string, std::string> kShort = {
-        {"FT_OpenEx", "open"},        {"FT_EEPROM_Read", "read"}, {"FT_EEPROM_Program", "program"},
-        {"FT_CyclePort", "cycle"},    {"FT_Close", "close"},
-    };
     std::vector<std::string> out;
-    for (const auto& c : st.trace_calls()) {
-        auto it = kShort.find(c);
-        if (it != kShort.end()) out.push_back(it->second);
-    }
+    for (const auto& c : st.trace_calls())
+        if (c != "FT_CreateDeviceInfoList" && c != "FT_GetDeviceInfoList") out.push_back(c);
     return out;
 }
 
@@ -87,8 +83,7 @@ TEST(Program, InitThenEnterProgramsAndVerifiesTheAdapter) {
     EXPECT_TRUE(st.program_enabled());
     EXPECT_EQ(st.loc_text(), "289");
 
-    EXPECT_EQ(device_calls(st),
-              (std::vector<std::string>{"open", "read", "program", "cycle", "close", "open", "read", "close"}));
+    EXPECT_EQ(device_calls(st), kFullRun);
     for (const auto& line : st.trace())
         if (line[0] != '#') {
             EXPECT_EQ(status_of(line), "0") << line;
@@ -179,21 +174,37 @@ TEST(Program, LocationWithTheTopBitSetReachesTheAdapter) {
 
 // A run that stops at its first failing call.
 struct FailCase {
-    const char* name;
+    std::string name;
     std::string scenario;             // adapter FT000001 at 289, plus failures
     const char* loc_text;             // typed into the box before Program; nullptr: as INIT left it
     std::vector<std::string> added;   // lines added by the run; <SN> stands for its serial number
     std::vector<std::string> calls;   // device calls of the run
     std::string log_after_first;      // the log after its first line
 };
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
 
-const std::string kAdapter = "device loc=0x121 serial=\"FT000001\"\n";
-const std::vector<std::string> kBeforeProgramming = {"", "Programming device ..."};
-
-std::vector<std::string> lines_then(std::vector<std::string> more) {
-    std::vector<std::string> out = kBeforeProgramming;
-    out.insert(out.end(), more.begin(), more.end());
-    return out;
+// One run per failing driver call, and the runs that stop for other reasons.
+std::vector<FailCase> fail_cases() {
+    using namespace driver_failures;
+    std::vector<FailCase> cases;
+    for (const Failure& f : kFailures)
+        cases.push_back({f.name, kAdapter + failLine(f, f.status), nullptr, runLines(f, f.status, "<SN>"),
+                         callsMade(f), f.log});
+    const std::vector<std::string> before = {"", "Programming device ..."};
+    auto lines_then = [&](std::vector<std::string> more) {
+        more.insert(more.begin(), before.begin(), before.end());
+        return more;
+    };
+    cases.push_back({"NoDeviceAtTheLocation", kAdapter, "290", lines_then({"Open device command failed: 2"}),
+                     {"FT_OpenEx"}, ""});
+    cases.push_back({"NotAnFtxDevice", "device loc=0x111 type=5 serial=\"A5000001\"\n" + kAdapter, "273",
+                     lines_then({"Read EEPROM command failed. Possibly not FT-x device: 11"}),
+                     {"FT_OpenEx", "FT_EEPROM_Read", "FT_Close"}, "Old SN: \r\n"});
+    cases.push_back({"SerialDoesNotMatchShowsZero",
+                     "device loc=0x121 serial=\"FT000001\" readback_serial=\"FT000001\"\n", nullptr,
+                     lines_then({"SN: <SN>", "Verifying ...", "Programming failed. SN does not match !!: 0"}),
+                     kFullRun, "Old SN: FT000001\r\n"});
+    return cases;
 }
 
 class ProgramStops : public testing::TestWithParam<FailCase> {};
@@ -232,40 +243,8 @@ TEST_P(ProgramStops, AtTheFirstFailingCallWithOneLineCarryingItsStatus) {
     EXPECT_EQ(st.log_content(), first + c.log_after_first);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , ProgramStops,
-    testing::Values(
-        FailCase{"NoDeviceAtTheLocation", kAdapter, "290", lines_then({"Open device command failed: 2"}), {"open"}, ""},
-        FailCase{"OpenFails", kAdapter + "fail FT_OpenEx status=3 call=1\n", nullptr,
-                 lines_then({"Open device command failed: 3"}), {"open"}, ""},
-        FailCase{"NotAnFtxDevice", "device loc=0x111 type=5 serial=\"A5000001\"\n" + kAdapter, "273",
-                 lines_then({"Read EEPROM command failed. Possibly not FT-x device: 11"}), {"open", "read", "close"},
-                 "Old SN: \r\n"},
-        FailCase{"FirstReadFails", kAdapter + "fail FT_EEPROM_Read status=11 call=1\n", nullptr,
-                 lines_then({"Read EEPROM command failed. Possibly not FT-x device: 11"}), {"open", "read", "close"},
-                 "Old SN: \r\n"},
-        FailCase{"ProgrammingFails", kAdapter + "fail FT_EEPROM_Program status=12 call=1\n", nullptr,
-                 lines_then({"SN: <SN>", "Program EEPROM command failed: 12"}), {"open", "read", "program", "close"},
-                 "Old SN: FT000001\r\n"},
-        FailCase{"CycleFails", kAdapter + "fail FT_CyclePort status=4 call=1\n", nullptr,
-                 lines_then({"SN: <SN>", "Cycle command failed: 4"}), {"open", "read", "program", "cycle", "close"},
-                 "Old SN: FT000001\r\n"},
-        FailCase{"FirstCloseFailsNothingMoreIsCalled", kAdapter + "fail FT_Close status=1 call=1\n", nullptr,
-                 lines_then({"SN: <SN>", "Close command failed: 1"}), {"open", "read", "program", "cycle", "close"},
-                 "Old SN: FT000001\r\n"},
-        FailCase{"ReopenFails", kAdapter + "fail FT_OpenEx status=2 call=2\n", nullptr,
-                 lines_then({"SN: <SN>", "Verifying ...", "Open device command failed: 2"}),
-                 {"open", "read", "program", "cycle", "close", "open"}, "Old SN: FT000001\r\n"},
-        FailCase{"ReadBackFails", kAdapter + "fail FT_EEPROM_Read status=15 call=2\n", nullptr,
-                 lines_then({"SN: <SN>", "Verifying ...", "Read EEPROM command failed. Possibly not FT-x device: 15"}),
-                 {"open", "read", "program", "cycle", "close", "open", "read", "close"}, "Old SN: FT000001\r\n"},
-        FailCase{"SerialDoesNotMatchShowsZero", "device loc=0x121 serial=\"FT000001\" readback_serial=\"FT000001\"\n",
-                 nullptr, lines_then({"SN: <SN>", "Verifying ...", "Programming failed. SN does not match !!: 0"}),
-                 {"open", "read", "program", "cycle", "close", "open", "read", "close"}, "Old SN: FT000001\r\n"},
-        FailCase{"LastCloseFails", kAdapter + "fail FT_Close status=4 call=2\n", nullptr,
-                 lines_then({"SN: <SN>", "Verifying ...", "Close command failed: 4"}),
-                 {"open", "read", "program", "cycle", "close", "open", "read", "close"}, "Old SN: FT000001\r\n"}),
-    [](const testing::TestParamInfo<FailCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(, ProgramStops, testing::ValuesIn(fail_cases()),
+                         [](const testing::TestParamInfo<FailCase>& i) { return i.param.name; });
 
 }  // namespace
 }  // namespace e2e

@@ -8,7 +8,7 @@
 # CHECK   machine | imports | icon | manifest | form | version | size | all
 #
 # Exit status 0 when the check holds; otherwise the differences are printed.
-# Needs the toolchain's objdump and python3 (for tools/pe_resources.py).
+# Needs the toolchain's objdump, and python3 with pefile for tools/pe_resources.py.
 set -uo pipefail
 
 if [ $# -ne 3 ]; then
@@ -19,7 +19,7 @@ prefix=$1
 exe=$2
 check=$3
 here=$(cd "$(dirname "$0")" && pwd)
-peres=(${PYTHON:-python3} "$here/../../tools/pe_resources.py")
+peres=(${PYTHON:-/usr/bin/python3} "$here/../../tools/pe_resources.py")
 objdump=${prefix}objdump
 
 case $prefix in

@@ -6,7 +6,7 @@
 
 #include "../application.h"
 #include "../button.h"
-#include "../exceptions.h"
+#include "exceptions.h"
 #include "../form.h"
 #include "../labeled_edit.h"
 #include "../memo.h"

@@ -3,17 +3,14 @@
 
 #include <cstring>
 
+#include "driver_failures.h"
 #include "eeprom_template.h"
 
 namespace {
 
 const std::string kSerial = "VEK65F45B68";  // 2024-03-15 14:30:00 local time
 const std::string kLogStart = "Log started. Location ID:289\r\n";
-const std::vector<std::string> kFullRun = {"FT_OpenEx",         "FT_EEPROM_Read", "FT_EEPROM_Program",
-                                           "FT_CyclePort",      "FT_Close",       "FT_OpenEx",
-                                           "FT_EEPROM_Read",    "FT_Close"};
-
-std::vector<std::string> firstCalls(std::size_t n) { return {kFullRun.begin(), kFullRun.begin() + n}; }
+using driver_failures::kFullRun;
 
 }  // namespace
 
@@ -37,7 +34,7 @@ protected:
 };
 
 TEST_F(ProgramTest, SuccessfulRunWritesVerifiesReportsAndLogs) {
-    std::vector<std::string> calls = initAndProgram("device loc=0x121 serial=\"FT000001\"\n");
+    std::vector<std::string> calls = initAndProgram(driver_failures::kAdapter);
     EXPECT_EQ(calls, kFullRun);
     EXPECT_EQ(runLines(), (std::vector<std::string>{"", "Programming device ...", "SN: " + kSerial, "Verifying ...",
                                                     "Programming [ OK ]. SN: " + kSerial, "Elappsed time: 2"}));
@@ -59,49 +56,19 @@ TEST_F(ProgramTest, SuccessfulRunWritesVerifiesReportsAndLogs) {
 }
 
 // Every driver call of the run failing, with statuses from the first to ones
-// the library never names; the status is shown as the unsigned number it is.
+// the library never names.
 TEST_F(ProgramTest, FirstFailingCallEndsTheRunWithOneLineAndClosesWhatItOpened) {
-    struct Step {
-        const char* call;
-        int nth;
-        std::vector<std::string> before;  // the run's lines between "Programming device ..." and the failure line
-        const char* failureLine;          // followed by the status
-        std::string log;                  // after the log's first line
-        std::size_t calls;                // how many of the full run's calls were made
-        bool closeAfter;                  // an extra FT_Close after the failed call
-        std::size_t handlesLeftOpen;
-    } steps[] = {
-        {"FT_OpenEx", 1, {}, "Open device command failed: ", "", 1, false, 0},
-        {"FT_EEPROM_Read", 1, {}, "Read EEPROM command failed. Possibly not FT-x device: ", "Old SN: \r\n", 2, true, 0},
-        {"FT_EEPROM_Program", 1, {"SN: " + kSerial}, "Program EEPROM command failed: ", "Old SN: FT000001\r\n", 3,
-         true, 0},
-        {"FT_CyclePort", 1, {"SN: " + kSerial}, "Cycle command failed: ", "Old SN: FT000001\r\n", 4, true, 0},
-        {"FT_Close", 1, {"SN: " + kSerial}, "Close command failed: ", "Old SN: FT000001\r\n", 5, false, 1},
-        {"FT_OpenEx", 2, {"SN: " + kSerial, "Verifying ..."}, "Open device command failed: ", "Old SN: FT000001\r\n",
-         6, false, 0},
-        {"FT_EEPROM_Read", 2, {"SN: " + kSerial, "Verifying ..."},
-         "Read EEPROM command failed. Possibly not FT-x device: ", "Old SN: FT000001\r\n", 7, true, 0},
-        {"FT_Close", 2, {"SN: " + kSerial, "Verifying ..."}, "Close command failed: ", "Old SN: FT000001\r\n", 8,
-         false, 1},
-    };
-    for (const Step& step : steps) {
-        for (FT_STATUS status : {1u, 4u, 17u, 18u, 0xFFFFFFFFu}) {
+    for (const driver_failures::Failure& failure : driver_failures::kFailures) {
+        for (FT_STATUS status : driver_failures::kStatuses) {
             TearDown();
             SetUp();
-            std::string failure = std::string("fail ") + step.call + " status=" + std::to_string(status) +
-                                  " call=" + std::to_string(step.nth);
-            SCOPED_TRACE(failure);
-            std::vector<std::string> calls =
-                initAndProgram("device loc=0x121 serial=\"FT000001\"\n" + failure + "\n");
-            std::vector<std::string> expectedCalls = firstCalls(step.calls);
-            if (step.closeAfter) expectedCalls.push_back("FT_Close");
-            EXPECT_EQ(calls, expectedCalls);
-            std::vector<std::string> expectedLines = {"", "Programming device ..."};
-            expectedLines.insert(expectedLines.end(), step.before.begin(), step.before.end());
-            expectedLines.push_back(step.failureLine + std::to_string(status));
-            EXPECT_EQ(runLines(), expectedLines);
-            EXPECT_EQ(logContent(), kLogStart + step.log);
-            EXPECT_EQ(sim::open_handle_count(), step.handlesLeftOpen);
+            std::string failLine = driver_failures::failLine(failure, status);
+            SCOPED_TRACE(failLine);
+            std::vector<std::string> calls = initAndProgram(driver_failures::kAdapter + failLine);
+            EXPECT_EQ(calls, driver_failures::callsMade(failure));
+            EXPECT_EQ(runLines(), driver_failures::runLines(failure, status, kSerial));
+            EXPECT_EQ(logContent(), kLogStart + failure.log);
+            EXPECT_EQ(sim::open_handle_count(), failure.leavesHandleOpen ? 1u : 0u);
             EXPECT_EQ(sim::double_close_count() + sim::unknown_handle_count(), 0u);
             EXPECT_TRUE(widgets.dialogs().empty());
         }
@@ -111,7 +78,7 @@ TEST_F(ProgramTest, FirstFailingCallEndsTheRunWithOneLineAndClosesWhatItOpened) 
 TEST_F(ProgramTest, ReadBackDifferingOnlyInLetterCaseIsAMismatch) {
     std::vector<std::string> calls =
         initAndProgram("device loc=0x121 serial=\"FT000001\" readback_serial=\"vek65f45b68\"\n");
-    EXPECT_EQ(calls, firstCalls(8));
+    EXPECT_EQ(calls, kFullRun);
     EXPECT_EQ(runLines().back(), "Programming failed. SN does not match !!: 0");
     EXPECT_EQ(logContent(), kLogStart + "Old SN: FT000001\r\n");
     EXPECT_EQ(sim::open_handle_count(), 0u);

@@ -9,27 +9,9 @@
 #include <random>
 
 #include "call_names.h"
+#include "driver_failures.h"
 
 namespace {
-
-struct Fault {
-    const char* call;
-    int nth;
-    const char* line;  // start of the run's last line
-    bool leavesHandleOpen;
-};
-
-const Fault kFaults[] = {
-    {"FT_OpenEx", 1, "Open device command failed: ", false},
-    {"FT_EEPROM_Read", 1, "Read EEPROM command failed. Possibly not FT-x device: ", false},
-    {"FT_EEPROM_Program", 1, "Program EEPROM command failed: ", false},
-    {"FT_CyclePort", 1, "Cycle command failed: ", false},
-    {"FT_Close", 1, "Close command failed: ", true},
-    {"FT_OpenEx", 2, "Open device command failed: ", false},
-    {"FT_EEPROM_Read", 2, "Read EEPROM command failed. Possibly not FT-x device: ", false},
-    {"FT_Close", 2, "Close command failed: ", true},
-};
-const FT_STATUS kStatuses[] = {1, 2, 3, 4, 10, 11, 12, 17, 18, 0xFFFFFFFFu};
 
 long maxResidentKilobytes() {
     rusage usage{};
@@ -55,11 +37,11 @@ TEST_F(SoakTest, TenThousandRunsWithRandomFaults) {
         // would otherwise block the next open, as it would on the line.
         sim::reset();
         sim::load_scenario_text("device loc=0x121\n");
-        const Fault* fault = nullptr;
+        const driver_failures::Failure* fault = nullptr;
         FT_STATUS status = 0;
         if (random() % 2) {
-            fault = &kFaults[random() % std::size(kFaults)];
-            status = kStatuses[random() % std::size(kStatuses)];
+            fault = &driver_failures::kFailures[random() % driver_failures::kFailures.size()];
+            status = driver_failures::kStatuses[random() % std::size(driver_failures::kStatuses)];
             sim::inject_failure(
                 sim::Failure{*sim::call_from_name(fault->call), status, static_cast<std::uint32_t>(fault->nth), {}});
         }

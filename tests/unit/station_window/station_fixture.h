@@ -12,8 +12,8 @@
 #include "fake_clock.h"
 #include "fake_file_system.h"
 #include "headless/headless_widget_set.h"
-#include "main.h"
 #include "simulator.h"
+#include "tform1.h"
 
 class StationTest : public ::testing::Test {
 protected:

@@ -1,4 +1,4 @@
-#include "main.h"
+#include "tform1.h"
 
 #include <cstdint>
 #include <optional>
