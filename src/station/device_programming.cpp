@@ -49,7 +49,7 @@ void TForm1::BitBtn2Click(tk::Control*) {
 
     const std::uint32_t location = LocationFromText(LocEdit->text(), BuildIntegerRange());
     void* locationArgument = reinterpret_cast<void*>(static_cast<std::uintptr_t>(location));
-    auto add = [this](const std::string& line) { Memo1->lines().Add(line); };
+    auto add = [this](const std::string& line) { Memo1->addLine(line); };
     auto succeeded = [&status](FT_STATUS result) { return (status = result) == FT_OK; };
     auto open = [&] { return succeeded(FT_OpenEx(locationArgument, FT_OPEN_BY_LOCATION, &handle)); };
     auto read = [&] {

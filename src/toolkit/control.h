@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "property_value.h"
+#include "form_description.h"
 
 namespace tk {
 
@@ -46,6 +46,7 @@ public:
 
     virtual const char* className() const = 0;
     const std::string& name() const { return name_; }
+    // The window the control sits in (for the backends; the control itself never calls it).
     Form& form() const { return form_; }
 
     Rect bounds;
@@ -69,6 +70,8 @@ public:
     ControlPeer* peer() const { return peer_.get(); }
 
     NotifyEvent onChange;
+    // Set by the form: it moves the focus off a control that gets disabled.
+    std::function<void(Control&)> onDisabled;
     // Called by the backend when the native text changed.
     void changed();
 
