@@ -55,11 +55,13 @@ void Application::Terminate() {
 
 void Application::RunEvent(const NotifyEvent& handler, Control* sender) {
     if (!handler) return;
+    ++eventDepth_;
     try {
         handler(sender);
     } catch (const std::exception& error) {
         HandleException(error);
     }
+    if (--eventDepth_ == 0 && form_) form_->applyEnabledStates();
 }
 
 void Application::clickButton(Button& button) {

@@ -46,6 +46,7 @@ public:
     KeyboardHandler& keyboard() { return *keyboard_; }
 
     // Runs an event handler; an error escaping it goes to HandleException.
+    // Once the outermost one is done, the window shows the enabled states.
     void RunEvent(const NotifyEvent& handler, Control* sender);
     // A click from any source, run as an event (the button refuses it while disabled or hidden).
     void clickButton(Button& button);
@@ -62,6 +63,7 @@ private:
     WidgetSet& widgetSet_;
     std::unique_ptr<Form> form_;
     std::unique_ptr<KeyboardHandler> keyboard_;
+    int eventDepth_ = 0;  // events run inside events (a text change, say)
     bool terminated_ = false;
 };
 

@@ -9,10 +9,8 @@ Control::~Control() = default;
 void Control::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    // The focus moves on first: a native control disabled while it holds the
-    // focus would leave it nowhere.
+    // The peer learns the state from Form::applyEnabledStates.
     if (!enabled && onDisabled) onDisabled(*this);
-    if (peer_) peer_->setEnabled(enabled);
 }
 
 std::string Control::text() const { return peer_ ? peer_->text() : text_; }

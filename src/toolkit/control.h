@@ -53,6 +53,7 @@ public:
     int tabOrder = 0;
 
     bool enabled() const { return enabled_; }
+    // The native control follows when the running event is done (Form::applyEnabledStates).
     void setEnabled(bool enabled);
     bool visible() const { return visible_; }
     virtual bool canFocus() const { return enabled_ && visible_; }

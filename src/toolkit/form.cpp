@@ -72,6 +72,11 @@ void Form::activated() {
 
 void Form::focusChanged(Control* control) { focused_ = control; }
 
+void Form::applyEnabledStates() {
+    for (const auto& control : controls_)
+        if (control->peer()) control->peer()->setEnabled(control->enabled());
+}
+
 void Form::Close() {
     if (onClose) onClose();
 }

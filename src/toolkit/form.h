@@ -65,6 +65,12 @@ public:
     void activated();           // the window became active
     void focusChanged(Control* control);  // reported by the backend
 
+    // Hands each control's enabled state to its native control. Enabling or
+    // disabling a native button repaints it at once, about a millisecond
+    // under Wine, and INIT disables Program and enables it again: so this
+    // runs once the outermost event is done, and before any dialog.
+    void applyEnabledStates();
+
     // Asks the window to close; nothing objects, and onClose runs.
     void Close();
     std::function<void()> onClose;  // set by the application: closing its window ends it

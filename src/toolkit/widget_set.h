@@ -32,7 +32,8 @@ public:
     virtual void runMessageLoop() = 0;
     virtual void terminate() = 0;
     // A modal message box; returns mrOk or mrCancel (closing it counts as Cancel
-    // where there is a Cancel button, else as OK).
+    // where there is a Cancel button, else as OK). The window shows its
+    // controls' enabled states first.
     virtual int messageBox(const std::string& caption, const std::string& text, DialogType type,
                            DialogButtons buttons) = 0;
     // The program file's name without its extension.

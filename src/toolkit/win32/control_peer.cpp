@@ -23,7 +23,10 @@ void Win32ControlPeer::appendText(const std::string& text) {
     SendMessageA(hwnd_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-void Win32ControlPeer::setEnabled(bool enabled) { EnableWindow(hwnd_, enabled ? TRUE : FALSE); }
+void Win32ControlPeer::setEnabled(bool enabled) {
+    // Asked after every event: only a change reaches the control (and repaints it).
+    if ((IsWindowEnabled(hwnd_) != FALSE) != enabled) EnableWindow(hwnd_, enabled ? TRUE : FALSE);
+}
 
 void Win32ControlPeer::setFocus() { SetFocus(hwnd_); }
 

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "../form.h"
+
 #include "form_window.h"
 
 namespace tk::win32 {
@@ -27,6 +29,7 @@ std::optional<std::string> Win32WidgetSet::findResource(const std::string& name)
 
 void Win32WidgetSet::createFormWindow(Form& form, Application& application) {
     createNativeForm(form, application);
+    mainForm_ = &form;
     mainWindow_ = nativeWindowOf(form);
 }
 
@@ -45,6 +48,7 @@ int Win32WidgetSet::messageBox(const std::string& caption, const std::string& te
     UINT flags = MB_TASKMODAL;
     if (type == DialogType::Error) flags |= MB_ICONERROR;
     flags |= buttons == DialogButtons::OKCancel ? MB_OKCANCEL | MB_DEFBUTTON1 : MB_OK;
+    if (mainForm_) mainForm_->applyEnabledStates();  // what the handler has done so far
     int answer = MessageBoxA(mainWindow_, text.c_str(), caption.c_str(), flags);
     return answer == IDOK ? mrOk : mrCancel;
 }

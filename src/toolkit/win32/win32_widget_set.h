@@ -21,6 +21,7 @@ public:
     void halt(int exitCode) override;
 
 private:
+    Form* mainForm_ = nullptr;
     HWND mainWindow_ = nullptr;  // owns the dialogs once it exists
 };
 
