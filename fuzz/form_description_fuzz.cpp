@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <string>
 
-#include "application.h"
 #include "exceptions.h"
 #include "form_description.h"
 #include "form_loader.h"
@@ -32,8 +31,8 @@ void useFields(TForm1& form) {
                             static_cast<std::size_t>(button->modalResult());
     if (form.LocEdit) sink += form.LocEdit->text().size() + form.LocEdit->labelCaption().size();
     if (form.Memo1) {
-        form.Memo1->lines().Add("fuzz");
-        sink += form.Memo1->lines().Count();
+        form.Memo1->addLine("fuzz");
+        sink += form.Memo1->text().size();
     }
     sink += form.tabOrder().size();
     // Keep the reads from being optimised away.
@@ -50,8 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     tk::headless::HeadlessWidgetSet widgets;
-    tk::Application application(widgets);
-    TForm1 form(application);
+    TForm1 form(widgets);
     try {
         tk::loadFormDescription(form, text);
     } catch (const tk::EFormDescriptionError&) {

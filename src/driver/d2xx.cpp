@@ -1,21 +1,21 @@
 #include "d2xx.h"
 
-#include "dialogs.h"
+#include "widget_set.h"
 
 std::uint32_t DeviceCount = 0;
 std::vector<FT_Device_Info_Node> DeviceInfoList;
 
-FT_STATUS ReadDeviceCount() {
+FT_STATUS ReadDeviceCount(tk::WidgetSet& dialogs) {
     FT_STATUS status = FT_CreateDeviceInfoList(&DeviceCount);
-    if (status != FT_OK) ReportDriverError("FT_CreateDeviceInfoList", status);
+    if (status != FT_OK) ReportDriverError(dialogs, "FT_CreateDeviceInfoList", status);
     return status;
 }
 
-FT_STATUS ReadDeviceInfoList() {
+FT_STATUS ReadDeviceInfoList(tk::WidgetSet& dialogs) {
     // Kept entries keep their contents, added ones start all zero.
     DeviceInfoList.resize(DeviceCount, FT_Device_Info_Node{});
     FT_STATUS status = FT_GetDeviceInfoList(DeviceInfoList.empty() ? nullptr : DeviceInfoList.data(), &DeviceCount);
-    if (status != FT_OK) ReportDriverError("FT_GetDeviceInfoList", status);
+    if (status != FT_OK) ReportDriverError(dialogs, "FT_GetDeviceInfoList", status);
     return status;
 }
 
@@ -43,9 +43,9 @@ std::string DriverErrorMessage(const std::string& operation, FT_STATUS status) {
     return std::string();
 }
 
-void ReportDriverError(const std::string& operation, FT_STATUS status) {
+void ReportDriverError(tk::WidgetSet& dialogs, const std::string& operation, FT_STATUS status) {
     if (status == FT_OK) return;
-    tk::MessageDlg(DriverErrorMessage(operation, status), tk::DialogType::Error, tk::DialogButtons::OK);
+    dialogs.messageBox("Error", DriverErrorMessage(operation, status), tk::DialogType::Error, tk::DialogButtons::OK);
 }
 
 std::uint32_t UsableDeviceCount() {

@@ -8,16 +8,21 @@
 
 #include "ftd2xx.h"
 
+namespace tk {
+class WidgetSet;
+}
+
 extern std::uint32_t DeviceCount;
 extern std::vector<FT_Device_Info_Node> DeviceInfoList;
 
-// Refreshes DeviceCount through FT_CreateDeviceInfoList; reports a failure.
-FT_STATUS ReadDeviceCount();
+// Refreshes DeviceCount through FT_CreateDeviceInfoList; reports a failure
+// in an error dialog on `dialogs`.
+FT_STATUS ReadDeviceCount(tk::WidgetSet& dialogs);
 // Resizes DeviceInfoList to DeviceCount and fills it through
 // FT_GetDeviceInfoList; reports a failure.
-FT_STATUS ReadDeviceInfoList();
+FT_STATUS ReadDeviceInfoList(tk::WidgetSet& dialogs);
 // Shows a failed call in the toolkit's error dialog; nothing for status 0.
-void ReportDriverError(const std::string& operation, FT_STATUS status);
+void ReportDriverError(tk::WidgetSet& dialogs, const std::string& operation, FT_STATUS status);
 
 // The dialog's message: the operation's name and the status text, or empty
 // for a status without one.

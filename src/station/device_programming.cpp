@@ -1,6 +1,7 @@
 // Program: write the template, the texts and a fresh serial number into the
 // device at the programming port, power-cycle it and verify the serial number.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "eeprom_template.h"
@@ -25,6 +26,14 @@ struct ProgramTexts {
     std::string serial;
 };
 
+// What one step of a programming run does on failure: the line it adds
+// (the failing status follows it) and whether the device is closed then.
+struct Step {
+    const char* failure;
+    bool closeOnFailure;
+    std::function<bool()> run;  // true when the step succeeded
+};
+
 }  // namespace
 
 void TForm1::BitBtn2Click(tk::Control*) {
@@ -34,76 +43,62 @@ void TForm1::BitBtn2Click(tk::Control*) {
     char serial[FT_EEPROM_TEXT_BUFFER] = {};
     FT_HANDLE handle = nullptr;
     FT_EEPROM_X_SERIES eeprom{};
+    FT_STATUS status = FT_OK;
+    ProgramTexts texts;
     const std::int64_t startStamp = SecondsCount(platform::localNow());
 
     const std::uint32_t location = LocationFromText(LocEdit->text(), BuildIntegerRange());
     void* locationArgument = reinterpret_cast<void*>(static_cast<std::uintptr_t>(location));
-    auto add = [this](const std::string& line) { Memo1->lines().Add(line); };
+    auto add = [this](const std::string& line) { Memo1->addLine(line); };
+    auto succeeded = [&status](FT_STATUS result) { return (status = result) == FT_OK; };
+    auto open = [&] { return succeeded(FT_OpenEx(locationArgument, FT_OPEN_BY_LOCATION, &handle)); };
+    auto read = [&] {
+        eeprom.deviceType = FT_DEVICE_X_SERIES;
+        return succeeded(
+            FT_EEPROM_Read(handle, &eeprom, sizeof eeprom, manufacturer, manufacturerId, description, serial));
+    };
+    const char* const kOpenFailed = "Open device command failed: ";
+    const char* const kReadFailed = "Read EEPROM command failed. Possibly not FT-x device: ";
+    const char* const kCloseFailed = "Close command failed: ";
+
+    // The run in order; the first step that fails ends it.
+    const Step steps[] = {
+        {kOpenFailed, false, open},
+        {kReadFailed, true, [&] {
+             const bool ok = read();
+             log("Old SN: " + BufferText(serial));  // whatever the read brought
+             return ok;
+         }},
+        {"Program EEPROM command failed: ", true, [&] {
+             eeprom = EepromTemplate();
+             texts.serial = SerialNumberFromCount(SecondsCount(platform::localNow()));
+             add("SN: " + texts.serial);
+             return succeeded(FT_EEPROM_Program(handle, &eeprom, sizeof eeprom, texts.manufacturer.data(),
+                                                texts.manufacturerId.data(), texts.description.data(),
+                                                texts.serial.data()));
+         }},
+        {"Cycle command failed: ", true, [&] { return succeeded(FT_CyclePort(handle)); }},
+        {kCloseFailed, false, [&] {
+             // The adapter leaves the bus and enumerates again; give it time.
+             platform::sleepMilliseconds(kCycleSettleMilliseconds);
+             return succeeded(FT_Close(handle));
+         }},
+        {kOpenFailed, false, [&] {
+             add("Verifying ...");
+             return open();
+         }},
+        {kReadFailed, true, read},
+        // The read succeeded, so the status shown here is always 0.
+        {"Programming failed. SN does not match !!: ", true, [&] { return SerialMatches(texts.serial, serial); }},
+        {kCloseFailed, false, [&] { return succeeded(FT_Close(handle)); }},
+    };
 
     add("");
     add("Programming device ...");
-
-    FT_STATUS status = FT_OpenEx(locationArgument, FT_OPEN_BY_LOCATION, &handle);
-    if (status != FT_OK) {
-        add(withStatus("Open device command failed: ", status));
-        return;
-    }
-    eeprom.deviceType = FT_DEVICE_X_SERIES;
-    status = FT_EEPROM_Read(handle, &eeprom, sizeof eeprom, manufacturer, manufacturerId, description, serial);
-    log("Old SN: " + BufferText(serial));
-    if (status != FT_OK) {
-        add(withStatus("Read EEPROM command failed. Possibly not FT-x device: ", status));
-        FT_Close(handle);
-        return;
-    }
-
-    eeprom = EepromTemplate();
-    ProgramTexts texts;
-    texts.serial = SerialNumberFromCount(SecondsCount(platform::localNow()));
-    add("SN: " + texts.serial);
-    status = FT_EEPROM_Program(handle, &eeprom, sizeof eeprom, texts.manufacturer.data(),
-                               texts.manufacturerId.data(), texts.description.data(), texts.serial.data());
-    if (status != FT_OK) {
-        add(withStatus("Program EEPROM command failed: ", status));
-        FT_Close(handle);
-        return;
-    }
-    status = FT_CyclePort(handle);
-    if (status != FT_OK) {
-        add(withStatus("Cycle command failed: ", status));
-        FT_Close(handle);
-        return;
-    }
-    // The adapter leaves the bus and enumerates again; give it time.
-    platform::sleepMilliseconds(kCycleSettleMilliseconds);
-    status = FT_Close(handle);
-    if (status != FT_OK) {
-        add(withStatus("Close command failed: ", status));
-        return;
-    }
-
-    add("Verifying ...");
-    status = FT_OpenEx(locationArgument, FT_OPEN_BY_LOCATION, &handle);
-    if (status != FT_OK) {
-        add(withStatus("Open device command failed: ", status));
-        return;
-    }
-    eeprom.deviceType = FT_DEVICE_X_SERIES;
-    status = FT_EEPROM_Read(handle, &eeprom, sizeof eeprom, manufacturer, manufacturerId, description, serial);
-    if (status != FT_OK) {
-        add(withStatus("Read EEPROM command failed. Possibly not FT-x device: ", status));
-        FT_Close(handle);
-        return;
-    }
-    if (!SerialMatches(texts.serial, serial)) {
-        // The read succeeded, so the status shown here is always 0.
-        add(withStatus("Programming failed. SN does not match !!: ", status));
-        FT_Close(handle);
-        return;
-    }
-    status = FT_Close(handle);
-    if (status != FT_OK) {
-        add(withStatus("Close command failed: ", status));
+    for (const Step& step : steps) {
+        if (step.run()) continue;
+        add(withStatus(step.failure, status));
+        if (step.closeOnFailure) FT_Close(handle);
         return;
     }
     add("Programming [ OK ]. SN: " + texts.serial);

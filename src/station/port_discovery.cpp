@@ -21,17 +21,17 @@ void TForm1::BitBtn1Click(tk::Control*) {
     BitBtn2->setEnabled(false);
 
     // Each reports its own failure; INIT goes on with whatever the list holds.
-    ReadDeviceCount();
-    ReadDeviceInfoList();
+    ReadDeviceCount(widgetSet());
+    ReadDeviceInfoList(widgetSet());
 
     const FT_Device_Info_Node* port = firstFtxDevice();
     if (!port) {
-        Memo1->lines().Add("");
-        Memo1->lines().Add("FT-X device could not be found. Programming port could not be determined.");
+        Memo1->addLine("");
+        Memo1->addLine("FT-X device could not be found. Programming port could not be determined.");
         return;
     }
     const std::uint32_t location = port->LocId;
-    Memo1->lines().Add("Port found at location ID: " + std::to_string(static_cast<std::int32_t>(location)));
+    Memo1->addLine("Port found at location ID: " + std::to_string(static_cast<std::int32_t>(location)));
     LocEdit->setText(std::to_string(location));
     LogStream = LogFile::Open(LogPath(LogStamp(platform::localNow())));
     // Program only once the new log has taken its first line whole.

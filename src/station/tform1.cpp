@@ -35,7 +35,7 @@ bool TForm1::log(const std::string& text) {
     if (!error) return true;
     // A lost line of the production record must not pass unnoticed, and no
     // further adapter may go unrecorded. The run in progress goes on.
-    Memo1->lines().Add("Log write failed: " + std::to_string(static_cast<std::int32_t>(*error)));
+    Memo1->addLine("Log write failed: " + std::to_string(static_cast<std::int32_t>(*error)));
     BitBtn2->setEnabled(false);
     return false;
 }

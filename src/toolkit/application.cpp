@@ -1,34 +1,49 @@
 #include "application.h"
 
+#include <cctype>
+
+#include "button.h"
 #include "exceptions.h"
+#include "form_loader.h"
 #include "widget_set.h"
 
 namespace tk {
-namespace {
-Application* theApplication = nullptr;
-}
 
-Application::Application(WidgetSet& widgetSet) : widgetSet_(widgetSet) { theApplication = this; }
-
-Application::~Application() {
-    forms_.clear();
-    if (theApplication == this) theApplication = nullptr;
-}
-
-Application* Application::instance() { return theApplication; }
+bool RequireDerivedFormResource = false;
 
 void Application::Initialize() { widgetSet_.initialize("MAINICON"); }
 
-void Application::createWindow(Form& form) { widgetSet_.createFormWindow(form); }
+void Application::load(Form& form) {
+    std::string resourceName = form.className();
+    for (char& c : resourceName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::optional<std::string> description = widgetSet_.findResource(resourceName);
+    if (!description) {
+        if (RequireDerivedFormResource)
+            throw EResNotFound(std::string("Form resource ") + form.className() +
+                               " not found. For resourceless forms CreateNew constructor must be used."
+                               " See the global variable RequireDerivedFormResource.");
+        return;
+    }
+    loadFormDescription(form, *description);
+}
 
 void Application::adopt(std::unique_ptr<Form> form) {
-    if (!mainForm_) mainForm_ = form.get();
-    forms_.push_back(std::move(form));
+    load(*form);
+    form->onClose = [this] { Terminate(); };
+    keyboard_ = std::make_unique<KeyboardHandler>(*form, [this](Button& button) { clickButton(button); });
+    form_ = std::move(form);
+    try {
+        widgetSet_.createFormWindow(*form_, *this);
+    } catch (...) {
+        form_.reset();
+        keyboard_.reset();
+        throw;
+    }
 }
 
 void Application::Run() {
-    if (!mainForm_) return;
-    if (mainForm_->peer()) mainForm_->peer()->show();
+    if (!form_) return;
+    if (form_->peer()) form_->peer()->show();
     if (!terminated_) widgetSet_.runMessageLoop();
 }
 
@@ -40,11 +55,17 @@ void Application::Terminate() {
 
 void Application::RunEvent(const NotifyEvent& handler, Control* sender) {
     if (!handler) return;
+    ++eventDepth_;
     try {
         handler(sender);
     } catch (const std::exception& error) {
         HandleException(error);
     }
+    if (--eventDepth_ == 0 && form_) form_->applyEnabledStates();
+}
+
+void Application::clickButton(Button& button) {
+    RunEvent([&button](Control*) { button.click(); }, &button);
 }
 
 void Application::HandleException(const std::exception& error) {

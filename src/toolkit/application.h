@@ -1,16 +1,19 @@
-// The application object: creates the forms, runs the message loop, and is
-// where every error that escapes an event handler ends up.
+// The application object: creates and loads the program's one window, runs
+// the message loop, runs every event handler, and is where every error that
+// escapes one ends up.
 #pragma once
 
 #include <exception>
 #include <memory>
-#include <vector>
+#include <string>
 
 #include "control.h"
 #include "form.h"
+#include "keyboard.h"
 
 namespace tk {
 
+class Button;
 class WidgetSet;
 
 // When on, a form class can only be created if its description is among the resources.
@@ -18,48 +21,49 @@ extern bool RequireDerivedFormResource;
 
 class Application {
 public:
-    explicit Application(WidgetSet& widgetSet);
-    ~Application();
+    explicit Application(WidgetSet& widgetSet) : widgetSet_(widgetSet) {}
+    ~Application() = default;
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // The one application object of the program, while it exists.
-    static Application* instance();
-
     void Initialize();
 
-    // Creates a form from its description and stores it in `reference`; the
-    // first form created becomes the main form.
+    // Creates the main form from its description and stores it in `reference`.
     template <class F>
     void CreateForm(F*& reference) {
-        auto form = std::make_unique<F>(*this);
-        form->loadFromResource();
-        createWindow(*form);
-        reference = form.get();
+        auto form = std::make_unique<F>(widgetSet_);
+        F& created = *form;
         adopt(std::move(form));
+        reference = &created;
     }
 
     // Shows the main form and processes messages until Terminate.
     void Run();
     void Terminate();
     bool Terminated() const { return terminated_; }
-    Form* MainForm() const { return mainForm_; }
+    Form* MainForm() const { return form_.get(); }
+    // The main form's keyboard rules; clicks they make go through clickButton.
+    KeyboardHandler& keyboard() { return *keyboard_; }
 
     // Runs an event handler; an error escaping it goes to HandleException.
+    // Once the outermost one is done, the window shows the enabled states.
     void RunEvent(const NotifyEvent& handler, Control* sender);
+    // A click from any source, run as an event (the button refuses it while disabled or hidden).
+    void clickButton(Button& button);
     void HandleException(const std::exception& error);
 
     // The program file's name without extension (no title is ever set).
     std::string Title() const;
-    WidgetSet& widgetSet() const { return widgetSet_; }
 
 private:
-    void createWindow(Form& form);
+    // Loads the form's description, then creates its window.
     void adopt(std::unique_ptr<Form> form);
+    void load(Form& form);
 
     WidgetSet& widgetSet_;
-    std::vector<std::unique_ptr<Form>> forms_;
-    Form* mainForm_ = nullptr;
+    std::unique_ptr<Form> form_;
+    std::unique_ptr<KeyboardHandler> keyboard_;
+    int eventDepth_ = 0;  // events run inside events (a text change, say)
     bool terminated_ = false;
 };
 

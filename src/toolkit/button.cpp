@@ -1,19 +1,25 @@
 #include "button.h"
 
+#include <cctype>
+
 #include "exceptions.h"
-#include "form.h"
 
 namespace tk {
+
+char acceleratorOf(const std::string& caption) {
+    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&') continue;
+        if (caption[i + 1] != '&') return static_cast<char>(std::tolower(static_cast<unsigned char>(caption[i + 1])));
+        ++i;  // "&&": an ampersand itself
+    }
+    return 0;
+}
 
 void Button::click() {
     // Whatever asked for the click (mouse, Space, Enter, an accelerator, or
     // another program sending a click message), a button that is disabled or
     // hidden takes none.
     if (!takesClicks()) return;
-    if (kind_ == ButtonKind::Close && modalResult_ == mrClose) {
-        form().Close();
-        return;
-    }
     if (onClick) onClick(this);
 }
 
@@ -22,25 +28,19 @@ bool Button::setProperty(const std::string& name, const PropertyValue& value) {
         text_ = asString(name, value);
     } else if (name == "Default") {
         default_ = asBoolean(name, value);
-    } else if (name == "Cancel") {
-        cancel_ = asBoolean(name, value);
     } else if (name == "ModalResult") {
         modalResult_ = static_cast<int>(asInteger(name, value));
     } else if (name == "DefaultCaption") {
         defaultCaption_ = asBoolean(name, value);
-        if (defaultCaption_ && kind_ == ButtonKind::Close) text_ = "&Close";
+        if (defaultCaption_ && closeKind_) text_ = "&Close";
     } else if (name == "Kind") {
-        const std::string& kind = asIdentifier(name, value);
-        if (kind == "bkClose") {
-            kind_ = ButtonKind::Close;
-            modalResult_ = mrClose;
-            if (defaultCaption_ || text_.empty()) text_ = "&Close";
-        } else if (kind == "bkCustom") {
-            kind_ = ButtonKind::Custom;
-        } else {
+        // The only kind the window uses; a plain button sets none.
+        if (asIdentifier(name, value) != "bkClose")
             throw EFormDescriptionError("Form description, line " + std::to_string(value.line) +
-                                        ": unknown button kind " + kind);
-        }
+                                        ": unknown button kind " + value.text);
+        closeKind_ = true;
+        modalResult_ = mrClose;
+        if (defaultCaption_ || text_.empty()) text_ = "&Close";
     } else {
         return Control::setProperty(name, value);
     }

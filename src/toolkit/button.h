@@ -2,15 +2,16 @@
 #pragma once
 
 #include "control.h"
-#include "keyboard.h"
 
 namespace tk {
-
-enum class ButtonKind { Custom, Close };
 
 // Modal results a button can carry.
 constexpr int mrNone = 0;
 constexpr int mrClose = 11;
+
+// The letter a caption marks with an ampersand ("&Close": 'c'), in lower
+// case; "&&" stands for an ampersand itself. 0 when the caption marks none.
+char acceleratorOf(const std::string& caption);
 
 class Button : public Control {
 public:
@@ -20,19 +21,18 @@ public:
 
     std::string caption() const { return text(); }
     bool isDefault() const { return default_; }
-    bool isCancel() const { return cancel_; }
-    ButtonKind kind() const { return kind_; }
     int modalResult() const { return modalResult_; }
     // The close kind draws the toolkit's standard close glyph beside the caption.
-    bool hasCloseGlyph() const { return kind_ == ButtonKind::Close; }
+    bool hasCloseGlyph() const { return closeKind_; }
+    // A close button with its modal result closes its window instead of calling a handler.
+    bool closesForm() const { return closeKind_ && modalResult_ == mrClose; }
 
     // What a mouse click, Space, the Enter key or the caption's accelerator
-    // does: a close button closes its window, any other button calls its
-    // handler. Nothing while the button is disabled or hidden.
+    // does: calls the handler (for a close button, the loader binds closing
+    // the window). Nothing while the button is disabled or hidden.
     void click();
     bool takesClicks() const { return enabled() && visible(); }
-    // The letter the caption marks with an ampersand ("&Close": 'c'), lower
-    // case; 0 when it marks none.
+    // The letter the caption marks; 0 when it marks none.
     char accelerator() const { return acceleratorOf(caption()); }
 
     bool setProperty(const std::string& name, const PropertyValue& value) override;
@@ -41,9 +41,8 @@ public:
 
 private:
     bool default_ = false;
-    bool cancel_ = false;
     bool defaultCaption_ = false;
-    ButtonKind kind_ = ButtonKind::Custom;
+    bool closeKind_ = false;
     int modalResult_ = mrNone;
 };
 

@@ -1,7 +1,5 @@
 #include "control.h"
 
-#include "form.h"
-
 namespace tk {
 
 Control::Control(Form& form, std::string name) : form_(form), name_(std::move(name)) {}
@@ -11,8 +9,8 @@ Control::~Control() = default;
 void Control::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (peer_) peer_->setEnabled(enabled);
-    if (!enabled) form_.controlDisabled(*this);
+    // The peer learns the state from Form::applyEnabledStates.
+    if (!enabled && onDisabled) onDisabled(*this);
 }
 
 std::string Control::text() const { return peer_ ? peer_->text() : text_; }

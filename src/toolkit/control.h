@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "property_value.h"
+#include "form_description.h"
 
 namespace tk {
 
@@ -46,12 +46,14 @@ public:
 
     virtual const char* className() const = 0;
     const std::string& name() const { return name_; }
+    // The window the control sits in (for the backends; the control itself never calls it).
     Form& form() const { return form_; }
 
     Rect bounds;
     int tabOrder = 0;
 
     bool enabled() const { return enabled_; }
+    // The native control follows when the running event is done (Form::applyEnabledStates).
     void setEnabled(bool enabled);
     bool visible() const { return visible_; }
     virtual bool canFocus() const { return enabled_ && visible_; }
@@ -69,6 +71,8 @@ public:
     ControlPeer* peer() const { return peer_.get(); }
 
     NotifyEvent onChange;
+    // Set by the form: it moves the focus off a control that gets disabled.
+    std::function<void(Control&)> onDisabled;
     // Called by the backend when the native text changed.
     void changed();
 

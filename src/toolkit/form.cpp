@@ -1,39 +1,16 @@
 #include "form.h"
 
 #include <algorithm>
-#include <cctype>
 
-#include "application.h"
 #include "button.h"
-#include "exceptions.h"
-#include "form_loader.h"
-#include "widget_set.h"
 
 namespace tk {
-
-bool RequireDerivedFormResource = false;
-
-Form::Form(Application& application) : application_(application) {}
 
 Form::~Form() = default;
 
 FieldBinding Form::bindField(const std::string&, Control&) { return FieldBinding::NoSuchField; }
 
 NotifyEvent Form::methodByName(const std::string&) { return nullptr; }
-
-void Form::loadFromResource() {
-    std::string resourceName = className();
-    for (char& c : resourceName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    std::optional<std::string> description = application_.widgetSet().findResource(resourceName);
-    if (!description) {
-        if (RequireDerivedFormResource)
-            throw EResNotFound(std::string("Form resource ") + className() +
-                               " not found. For resourceless forms CreateNew constructor must be used."
-                               " See the global variable RequireDerivedFormResource.");
-        return;
-    }
-    loadFormDescription(*this, *description);
-}
 
 Control* Form::findControl(const std::string& name) const {
     for (const auto& control : controls_)
@@ -44,13 +21,6 @@ Control* Form::findControl(const std::string& name) const {
 Button* Form::defaultButton() const {
     for (const auto& control : controls_)
         if (control->isButton() && static_cast<Button*>(control.get())->isDefault())
-            return static_cast<Button*>(control.get());
-    return nullptr;
-}
-
-Button* Form::cancelButton() const {
-    for (const auto& control : controls_)
-        if (control->isButton() && static_cast<Button*>(control.get())->isCancel())
             return static_cast<Button*>(control.get());
     return nullptr;
 }
@@ -102,14 +72,13 @@ void Form::activated() {
 
 void Form::focusChanged(Control* control) { focused_ = control; }
 
-void Form::controlDisabled(Control& control) {
-    // A disabled control loses the focus to the next one, as the system would leave it nowhere.
-    if (focused_ == &control) focusNext(true);
+void Form::applyEnabledStates() {
+    for (const auto& control : controls_)
+        if (control->peer()) control->peer()->setEnabled(control->enabled());
 }
 
 void Form::Close() {
-    // Nothing objects to closing; the main window ends the application.
-    if (application_.MainForm() == this) application_.Terminate();
+    if (onClose) onClose();
 }
 
 void Form::attachPeer(std::unique_ptr<FormPeer> peer) { peer_ = std::move(peer); }
@@ -125,6 +94,10 @@ bool Form::setProperty(const std::string& name, const PropertyValue& value) {
 }
 
 Control& Form::addControl(std::unique_ptr<Control> control) {
+    // A disabled control loses the focus to the next one, as the system would leave it nowhere.
+    control->onDisabled = [this](Control& disabled) {
+        if (focused_ == &disabled) focusNext(true);
+    };
     controls_.push_back(std::move(control));
     return *controls_.back();
 }

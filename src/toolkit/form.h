@@ -1,18 +1,18 @@
-// A top-level window whose controls, settings and event bindings come from
-// its form description, a resource named after its class.
+// A top-level window: its settings and controls, read from its form
+// description, and where the focus is among them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "control.h"
-#include "keyboard.h"
 
 namespace tk {
 
-class Application;
 class Button;
+class WidgetSet;
 
 enum class FieldBinding { NoSuchField, Bound, WrongClass };
 
@@ -34,7 +34,7 @@ public:
 
 class Form {
 public:
-    explicit Form(Application& application);
+    explicit Form(WidgetSet& widgetSet) : widgetSet_(widgetSet) {}
     virtual ~Form();
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
@@ -46,10 +46,8 @@ public:
     virtual FieldBinding bindField(const std::string& name, Control& control);
     virtual NotifyEvent methodByName(const std::string& name);
 
-    // Reads the form description from the program's resources.
-    void loadFromResource();
-
-    Application& application() const { return application_; }
+    // The platform the window lives on, for its dialogs.
+    WidgetSet& widgetSet() const { return widgetSet_; }
     const std::string& name() const { return name_; }
     const std::string& caption() const { return caption_; }
     Rect bounds;  // left and top of the window; width and height of its client area
@@ -57,7 +55,6 @@ public:
     const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
     Control* findControl(const std::string& name) const;
     Button* defaultButton() const;
-    Button* cancelButton() const;
     // The controls in tab order.
     std::vector<Control*> tabOrder() const;
 
@@ -67,28 +64,31 @@ public:
     void focusNext(bool forward);
     void activated();           // the window became active
     void focusChanged(Control* control);  // reported by the backend
-    void controlDisabled(Control& control);
 
-    KeyboardHandler& keyboard() { return keyboard_; }
+    // Hands each control's enabled state to its native control. Enabling or
+    // disabling a native button repaints it at once, about a millisecond
+    // under Wine, and INIT disables Program and enables it again: so this
+    // runs once the outermost event is done, and before any dialog.
+    void applyEnabledStates();
 
-    // Asks the window to close; the main window ends the application.
+    // Asks the window to close; nothing objects, and onClose runs.
     void Close();
+    std::function<void()> onClose;  // set by the application: closing its window ends it
 
     void attachPeer(std::unique_ptr<FormPeer> peer);
     FormPeer* peer() const { return peer_.get(); }
 
-    // Used by the description reader.
+    // Used by the description loader.
     void setName(const std::string& name) { name_ = name; }
     bool setProperty(const std::string& name, const PropertyValue& value);
     Control& addControl(std::unique_ptr<Control> control);
 
 private:
-    Application& application_;
+    WidgetSet& widgetSet_;
     std::string name_;
     std::string caption_;
     std::vector<std::unique_ptr<Control>> controls_;
     Control* focused_ = nullptr;
-    KeyboardHandler keyboard_{*this};
     std::unique_ptr<FormPeer> peer_;
 };
 

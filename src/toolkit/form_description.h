@@ -1,4 +1,5 @@
-// Reader of the form-description text format:
+// The form-description text format, its reader, and typed access to the
+// values it holds. The loader (form_loader.h) applies them to a form.
 //
 //   object Form1: TForm1
 //     Caption = 'Text'#13#10'more'   (quoted pieces and #nn character codes)
@@ -14,14 +15,29 @@
 //   end
 #pragma once
 
-#include <memory>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "property_value.h"
-
 namespace tk {
+
+// One property value of a form description.
+struct PropertyValue {
+    enum class Kind { Integer, String, Identifier, StringList };
+    Kind kind = Kind::Integer;
+    std::int64_t integer = 0;
+    std::string text;               // String and Identifier
+    std::vector<std::string> list;  // StringList
+    int line = 0;                   // where it stood, for error messages
+};
+
+// Typed access; each throws EFormDescriptionError naming the property on a kind mismatch.
+std::int64_t asInteger(const std::string& property, const PropertyValue& value);
+const std::string& asString(const std::string& property, const PropertyValue& value);
+bool asBoolean(const std::string& property, const PropertyValue& value);
+const std::string& asIdentifier(const std::string& property, const PropertyValue& value);
+const std::vector<std::string>& asStringList(const std::string& property, const PropertyValue& value);
 
 struct ObjectDescription {
     std::string name;

@@ -47,6 +47,9 @@ void loadControl(Form& form, const ObjectDescription& object) {
             fail(value.line, object.className + " has no property " + property);
         }
     }
+    // A close button closes the window instead of calling a handler.
+    if (control.isButton() && static_cast<Button&>(control).closesForm())
+        static_cast<Button&>(control).onClick = [&form](Control*) { form.Close(); };
     // The field is typed: a control of another class cannot go into it.
     if (form.bindField(object.name, control) == FieldBinding::WrongClass)
         fail(object.line, "the form's field " + object.name + " cannot hold a " + object.className);

@@ -2,25 +2,10 @@
 
 #include <cctype>
 
-#include "application.h"
 #include "button.h"
 #include "form.h"
 
 namespace tk {
-namespace {
-
-char lowerCase(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-}  // namespace
-
-char acceleratorOf(const std::string& caption) {
-    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
-        if (caption[i] != '&') continue;
-        if (caption[i + 1] != '&') return lowerCase(caption[i + 1]);
-        ++i;  // "&&": an ampersand itself
-    }
-    return 0;
-}
 
 bool KeyboardHandler::keyDown(Control* target, Key key, ShiftState shift) {
     switch (key) {
@@ -33,11 +18,7 @@ bool KeyboardHandler::keyDown(Control* target, Key key, ShiftState shift) {
         // dialog took the press) must not start anything.
         returnPressedOn_ = shift.none() ? target : nullptr;
         return target == nullptr || !target->takesReturn();
-    case Key::Escape: {
-        Button* cancel = form_.cancelButton();
-        if (cancel) clickButton(*cancel);
-        return cancel != nullptr;
-    }
+    case Key::Escape:
     case Key::Other:
         break;
     }
@@ -53,7 +34,7 @@ bool KeyboardHandler::keyUp(Control* target, Key key, ShiftState shift) {
     return true;
 }
 
-bool KeyboardHandler::keyChar(Control* target, Key key) const {
+bool KeyboardHandler::keyChar(Control* target, Key key) {
     switch (key) {
     case Key::Tab:
         return true;
@@ -68,26 +49,22 @@ bool KeyboardHandler::keyChar(Control* target, Key key) const {
 }
 
 bool KeyboardHandler::accelerator(char character) {
-    const char letter = lowerCase(character);
+    const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
     if (letter == 0) return false;
     for (Control* control : form_.tabOrder()) {
         if (!control->isButton()) continue;
         auto* button = static_cast<Button*>(control);
         if (button->accelerator() != letter || !button->takesClicks()) continue;
-        clickButton(*button);
+        click_(*button);
         return true;
     }
     return false;
 }
 
 void KeyboardHandler::activateDefault(Control* target) {
-    Button* button = target->isButton() ? static_cast<Button*>(target) : form_.defaultButton();
-    if (button) clickButton(*button);
-}
-
-void KeyboardHandler::clickButton(Button& button) {
     // The button itself refuses the click while it is disabled or hidden.
-    form_.application().RunEvent([&button](Control*) { button.click(); }, &button);
+    Button* button = target->isButton() ? static_cast<Button*>(target) : form_.defaultButton();
+    if (button) click_(*button);
 }
 
 }  // namespace tk

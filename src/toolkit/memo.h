@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
 
 #include "control.h"
 
@@ -15,32 +14,16 @@ public:
     const char* className() const override { return "TMemo"; }
     bool takesReturn() const override { return true; }
 
-    // The lines, as the box's native text joined with CR LF.
-    class Lines {
-    public:
-        explicit Lines(Memo& memo) : memo_(memo) {}
-        void Add(const std::string& line);
-        std::size_t Count() const { return memo_.lineCount_; }
-
-    private:
-        Memo& memo_;
-    };
-    Lines& lines() { return lines_; }
+    // Appends a line; the lines are the box's native text joined with CR LF.
+    void addLine(const std::string& line);
 
     bool readOnly() const { return readOnly_; }
-    bool wordWrap() const { return wordWrap_; }
 
     bool setProperty(const std::string& name, const PropertyValue& value) override;
 
 private:
-    friend class Lines;
-    Lines lines_{*this};
     std::size_t lineCount_ = 0;
     bool readOnly_ = false;
-    bool wordWrap_ = true;
 };
-
-// Splits a text at CR LF, the way a message list's lines are held.
-std::vector<std::string> splitLines(const std::string& text);
 
 }  // namespace tk

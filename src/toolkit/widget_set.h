@@ -1,5 +1,5 @@
 // What the toolkit needs of a platform: resources, native windows, the
-// message loop and modal message boxes. win32/ implements it over native
+// message loop and the error dialog. win32/ implements it over native
 // controls; headless/ in memory for tests.
 #pragma once
 
@@ -11,7 +11,8 @@ namespace tk {
 class Application;
 class Form;
 
-enum class DialogType { Error, Warning, Information, Confirmation };
+// The one kind of dialog the program shows.
+enum class DialogType { Error };
 enum class DialogButtons { OK, OKCancel };
 
 // Results of a modal dialog.
@@ -24,13 +25,15 @@ public:
     // Prepares the platform and loads the application icon of that resource name.
     virtual void initialize(const std::string& iconResource) = 0;
     virtual std::optional<std::string> findResource(const std::string& name) const = 0;
-    // Creates the native window and controls and attaches them as peers.
-    virtual void createFormWindow(Form& form) = 0;
+    // Creates the native window and controls and attaches them as peers; what
+    // the window receives goes to `application`.
+    virtual void createFormWindow(Form& form, Application& application) = 0;
     // Processes messages until terminate() was called.
     virtual void runMessageLoop() = 0;
     virtual void terminate() = 0;
     // A modal message box; returns mrOk or mrCancel (closing it counts as Cancel
-    // where there is a Cancel button, else as OK).
+    // where there is a Cancel button, else as OK). The window shows its
+    // controls' enabled states first.
     virtual int messageBox(const std::string& caption, const std::string& text, DialogType type,
                            DialogButtons buttons) = 0;
     // The program file's name without its extension.

@@ -56,7 +56,8 @@ std::optional<std::string> HeadlessWidgetSet::findResource(const std::string& na
     return it->second;
 }
 
-void HeadlessWidgetSet::createFormWindow(Form& form) {
+void HeadlessWidgetSet::createFormWindow(Form& form, Application& application) {
+    application_ = &application;
     for (const auto& control : form.controls())
         control->attachPeer(std::make_unique<MemoryControlPeer>(*control, control->text()));
     form.attachPeer(std::make_unique<MemoryFormPeer>(form));
@@ -74,21 +75,19 @@ int HeadlessWidgetSet::messageBox(const std::string& caption, const std::string&
 void HeadlessWidgetSet::click(Button& button) {
     if (!button.takesClicks()) return;
     button.form().setFocus(&button);
-    button.form().application().RunEvent([&button](Control*) { button.click(); }, &button);
+    application_->clickButton(button);
 }
 
-void HeadlessWidgetSet::clickMessage(Button& button) {
-    button.form().application().RunEvent([&button](Control*) { button.click(); }, &button);
-}
+void HeadlessWidgetSet::clickMessage(Button& button) { application_->clickButton(button); }
 
-bool HeadlessWidgetSet::pressAlt(Form& form, char character) { return form.keyboard().accelerator(character); }
+bool HeadlessWidgetSet::pressAlt(Form&, char character) { return application_->keyboard().accelerator(character); }
 
 void HeadlessWidgetSet::keyDown(Form& form, Key key, ShiftState shift) {
-    form.keyboard().keyDown(form.focused(), key, shift);
+    application_->keyboard().keyDown(form.focused(), key, shift);
 }
 
 void HeadlessWidgetSet::keyUp(Form& form, Key key, ShiftState shift) {
-    form.keyboard().keyUp(form.focused(), key, shift);
+    application_->keyboard().keyUp(form.focused(), key, shift);
 }
 
 void HeadlessWidgetSet::pressKey(Form& form, Key key, ShiftState shift) {

@@ -59,7 +59,7 @@ public:
     // WidgetSet
     void initialize(const std::string& iconResource) override;
     std::optional<std::string> findResource(const std::string& name) const override;
-    void createFormWindow(Form& form) override;
+    void createFormWindow(Form& form, Application& application) override;
     void runMessageLoop() override {}
     void terminate() override { terminated_ = true; }
     int messageBox(const std::string& caption, const std::string& text, DialogType type,
@@ -68,6 +68,7 @@ public:
     void halt(int exitCode) override { haltCode_ = exitCode; }
 
 private:
+    Application* application_ = nullptr;  // the one whose window was created last
     std::map<std::string, std::string> resources_;
     std::string programName_ = "progtool";
     std::deque<int> answers_;

@@ -1,25 +1,6 @@
 #include "control_peer.h"
 
-#include <algorithm>
-#include <vector>
-
 namespace tk::win32 {
-namespace {
-std::vector<Win32ControlPeer*> pendingPeers;
-}
-
-Win32ControlPeer::~Win32ControlPeer() {
-    pendingPeers.erase(std::remove(pendingPeers.begin(), pendingPeers.end(), this), pendingPeers.end());
-}
-
-void applyPendingStates() {
-    for (Win32ControlPeer* peer : pendingPeers) {
-        peer->pending_ = false;
-        if ((IsWindowEnabled(peer->hwnd_) != FALSE) != peer->wantEnabled_)
-            EnableWindow(peer->hwnd_, peer->wantEnabled_ ? TRUE : FALSE);
-    }
-    pendingPeers.clear();
-}
 
 std::string Win32ControlPeer::text() const {
     int length = GetWindowTextLengthA(hwnd_);
@@ -43,11 +24,8 @@ void Win32ControlPeer::appendText(const std::string& text) {
 }
 
 void Win32ControlPeer::setEnabled(bool enabled) {
-    wantEnabled_ = enabled;
-    if (!pending_) {
-        pending_ = true;
-        pendingPeers.push_back(this);
-    }
+    // Asked after every event: only a change reaches the control (and repaints it).
+    if ((IsWindowEnabled(hwnd_) != FALSE) != enabled) EnableWindow(hwnd_, enabled ? TRUE : FALSE);
 }
 
 void Win32ControlPeer::setFocus() { SetFocus(hwnd_); }

@@ -39,24 +39,20 @@ private:
     HFONT font_;
 };
 
-Form* formOf(HWND hwnd) { return reinterpret_cast<Form*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
+Application* applicationOf(HWND formWindow) {
+    return reinterpret_cast<Application*>(GetWindowLongPtrA(formWindow, GWLP_USERDATA));
+}
 Control* controlOf(HWND hwnd) { return reinterpret_cast<Control*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
 
 // Nothing may unwind through the system's window procedures.
-int dispatchDepth = 0;
-
 template <class Body>
-LRESULT guarded(Body body) {
-    LRESULT result = 0;
-    ++dispatchDepth;
+LRESULT guarded(Application& application, Body body) {
     try {
-        result = body();
+        return body();
     } catch (const std::exception& error) {
-        if (Application* application = Application::instance()) application->HandleException(error);
+        application.HandleException(error);
     }
-    // Messages sent while a handler runs (a text change, say) are nested in it.
-    if (--dispatchDepth == 0) applyPendingStates();
-    return result;
+    return 0;
 }
 
 Key keyOf(WPARAM virtualKey) {
@@ -87,21 +83,24 @@ ShiftState shiftState() {
 
 // Every control's window passes its keys and focus changes to the toolkit first.
 LRESULT CALLBACK controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
-    auto* control = reinterpret_cast<Control*>(data);
-    return guarded([&]() -> LRESULT {
-        KeyboardHandler& keyboard = control->form().keyboard();
+    auto& application = *reinterpret_cast<Application*>(data);
+    Control* control = controlOf(hwnd);
+    return guarded(application, [&]() -> LRESULT {
         switch (message) {
         case WM_KEYDOWN:
-            if (keyOf(wParam) != Key::Other && keyboard.keyDown(control, keyOf(wParam), shiftState())) return 0;
+            if (keyOf(wParam) != Key::Other &&
+                application.keyboard().keyDown(control, keyOf(wParam), shiftState()))
+                return 0;
             break;
         case WM_KEYUP:
-            if (keyOf(wParam) != Key::Other && keyboard.keyUp(control, keyOf(wParam), shiftState())) return 0;
+            if (keyOf(wParam) != Key::Other && application.keyboard().keyUp(control, keyOf(wParam), shiftState()))
+                return 0;
             break;
         case WM_CHAR:
-            if (keyOfChar(wParam) != Key::Other && keyboard.keyChar(control, keyOfChar(wParam))) return 0;
+            if (keyOfChar(wParam) != Key::Other && KeyboardHandler::keyChar(control, keyOfChar(wParam))) return 0;
             break;
         case WM_SYSCHAR:
-            if (keyboard.accelerator(static_cast<char>(wParam))) return 0;
+            if (application.keyboard().accelerator(static_cast<char>(wParam))) return 0;
             break;
         case WM_SETFOCUS:
             control->form().focusChanged(control);
@@ -117,9 +116,10 @@ LRESULT CALLBACK controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 LRESULT CALLBACK formProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    Form* form = formOf(hwnd);
+    Application* application = applicationOf(hwnd);
+    Form* form = application ? application->MainForm() : nullptr;
     if (!form) return DefWindowProcA(hwnd, message, wParam, lParam);
-    return guarded([&]() -> LRESULT {
+    return guarded(*application, [&]() -> LRESULT {
         switch (message) {
         case WM_COMMAND: {
             Control* control = lParam ? controlOf(reinterpret_cast<HWND>(lParam)) : nullptr;
@@ -127,10 +127,9 @@ LRESULT CALLBACK formProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             if (HIWORD(wParam) == BN_CLICKED && control->isButton()) {
                 // Also what another program's click message brings, to a
                 // disabled button as well: the button itself refuses it then.
-                auto* button = static_cast<Button*>(control);
-                form->application().RunEvent([button](Control*) { button->click(); }, button);
+                application->clickButton(*static_cast<Button*>(control));
             } else if (HIWORD(wParam) == EN_CHANGE) {
-                form->application().RunEvent([control](Control*) { control->changed(); }, control);
+                application->RunEvent([control](Control*) { control->changed(); }, control);
             }
             return 0;
         }
@@ -153,7 +152,7 @@ LRESULT CALLBACK formProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             form->activated();
             return 0;
         case WM_SYSCHAR:  // the window itself has the focus only while no control can take it
-            if (form->keyboard().accelerator(static_cast<char>(wParam))) return 0;
+            if (application->keyboard().accelerator(static_cast<char>(wParam))) return 0;
             break;
         case WM_CLOSE:
             form->Close();
@@ -193,9 +192,9 @@ HWND createChild(const CreateArgs& args) {
     return hwnd;
 }
 
-void bindControl(HWND hwnd, Control& control) {
+void bindControl(HWND hwnd, Control& control, Application& application) {
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&control));
-    SetWindowSubclass(hwnd, controlProc, 0, reinterpret_cast<DWORD_PTR>(&control));
+    SetWindowSubclass(hwnd, controlProc, 0, reinterpret_cast<DWORD_PTR>(&application));
     control.attachPeer(std::make_unique<Win32ControlPeer>(hwnd));
 }
 
@@ -203,12 +202,12 @@ DWORD commonStyle(const Control& control) {
     return WS_TABSTOP | (control.enabled() ? 0 : WS_DISABLED) | (control.visible() ? WS_VISIBLE : 0);
 }
 
-void createMemo(Memo& memo, HWND parent, HFONT font) {
+void createMemo(Memo& memo, HWND parent, HFONT font, Application& application) {
     CreateArgs args;
     args.windowClass = "EDIT";
     // Automatic vertical scrolling: without it the control refuses text beyond its visible lines.
     args.style = commonStyle(memo) | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN |
-                 (memo.readOnly() ? ES_READONLY : 0) | (memo.wordWrap() ? 0 : ES_AUTOHSCROLL);
+                 (memo.readOnly() ? ES_READONLY : 0);
     args.exStyle = WS_EX_CLIENTEDGE;
     args.rect = memo.bounds;
     args.parent = parent;
@@ -217,10 +216,10 @@ void createMemo(Memo& memo, HWND parent, HFONT font) {
     HWND hwnd = createChild(args);
     SendMessageA(hwnd, EM_SETLIMITTEXT, 0, 0);  // a whole shift's lines, not 30,000 characters
     SetWindowTextA(hwnd, initial.c_str());
-    bindControl(hwnd, memo);
+    bindControl(hwnd, memo, application);
 }
 
-void createButton(Button& button, HWND parent, HFONT font) {
+void createButton(Button& button, HWND parent, HFONT font, Application& application) {
     CreateArgs args;
     args.windowClass = "BUTTON";
     args.style = commonStyle(button) | (button.isDefault() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
@@ -231,10 +230,10 @@ void createButton(Button& button, HWND parent, HFONT font) {
     HWND hwnd = createChild(args);
     if (button.hasCloseGlyph() && closeGlyph)
         SendMessageA(hwnd, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(closeGlyph));
-    bindControl(hwnd, button);
+    bindControl(hwnd, button, application);
 }
 
-void createLabeledEdit(LabeledEdit& edit, HWND parent, HFONT font) {
+void createLabeledEdit(LabeledEdit& edit, HWND parent, HFONT font, Application& application) {
     CreateArgs label;
     label.windowClass = "STATIC";
     label.style = SS_LEFT | SS_NOPREFIX | (edit.visible() ? WS_VISIBLE : 0);
@@ -252,7 +251,7 @@ void createLabeledEdit(LabeledEdit& edit, HWND parent, HFONT font) {
     box.text = edit.text();
     box.parent = parent;
     box.font = font;
-    bindControl(createChild(box), edit);
+    bindControl(createChild(box), edit, application);
 }
 
 }  // namespace
@@ -275,7 +274,7 @@ void registerFormWindowClass(const std::string& iconResource) {
     closeGlyph = static_cast<HICON>(LoadImageA(instance, "TOOLBAR_CLOSE", IMAGE_ICON, 16, 16, 0));
 }
 
-void createNativeForm(Form& form) {
+void createNativeForm(Form& form, Application& application) {
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     RECT outer{0, 0, form.bounds.width, form.bounds.height};
     AdjustWindowRectEx(&outer, style, FALSE, 0);
@@ -287,12 +286,12 @@ void createNativeForm(Form& form) {
     form.attachPeer(std::make_unique<Win32FormPeer>(hwnd, font));
 
     for (Control* control : form.tabOrder()) {
-        if (auto* memo = dynamic_cast<Memo*>(control)) createMemo(*memo, hwnd, font);
-        else if (auto* button = dynamic_cast<Button*>(control)) createButton(*button, hwnd, font);
-        else if (auto* edit = dynamic_cast<LabeledEdit*>(control)) createLabeledEdit(*edit, hwnd, font);
+        if (auto* memo = dynamic_cast<Memo*>(control)) createMemo(*memo, hwnd, font, application);
+        else if (auto* button = dynamic_cast<Button*>(control)) createButton(*button, hwnd, font, application);
+        else if (auto* edit = dynamic_cast<LabeledEdit*>(control)) createLabeledEdit(*edit, hwnd, font, application);
     }
     // Bound last, so that no handler runs while the window is still being built.
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&form));
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&application));
 }
 
 HWND nativeWindowOf(const Form& form) {

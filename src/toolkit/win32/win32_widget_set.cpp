@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "../application.h"
-#include "control_peer.h"
+#include "../form.h"
+
 #include "form_window.h"
 
 namespace tk::win32 {
@@ -27,7 +27,11 @@ std::optional<std::string> Win32WidgetSet::findResource(const std::string& name)
     return std::string(static_cast<const char*>(data), SizeofResource(module, found));
 }
 
-void Win32WidgetSet::createFormWindow(Form& form) { createNativeForm(form); }
+void Win32WidgetSet::createFormWindow(Form& form, Application& application) {
+    createNativeForm(form, application);
+    mainForm_ = &form;
+    mainWindow_ = nativeWindowOf(form);
+}
 
 void Win32WidgetSet::runMessageLoop() {
     MSG message;
@@ -42,18 +46,10 @@ void Win32WidgetSet::terminate() { PostQuitMessage(0); }
 int Win32WidgetSet::messageBox(const std::string& caption, const std::string& text, DialogType type,
                                DialogButtons buttons) {
     UINT flags = MB_TASKMODAL;
-    switch (type) {
-    case DialogType::Error: flags |= MB_ICONERROR; break;
-    case DialogType::Warning: flags |= MB_ICONWARNING; break;
-    case DialogType::Information: flags |= MB_ICONINFORMATION; break;
-    case DialogType::Confirmation: flags |= MB_ICONQUESTION; break;
-    }
+    if (type == DialogType::Error) flags |= MB_ICONERROR;
     flags |= buttons == DialogButtons::OKCancel ? MB_OKCANCEL | MB_DEFBUTTON1 : MB_OK;
-    Application* application = Application::instance();
-    HWND owner = nullptr;
-    if (application && application->MainForm()) owner = nativeWindowOf(*application->MainForm());
-    applyPendingStates();  // the window shows what the handler has done so far
-    int answer = MessageBoxA(owner, text.c_str(), caption.c_str(), flags);
+    if (mainForm_) mainForm_->applyEnabledStates();  // what the handler has done so far
+    int answer = MessageBoxA(mainWindow_, text.c_str(), caption.c_str(), flags);
     return answer == IDOK ? mrOk : mrCancel;
 }
 

@@ -39,7 +39,7 @@ using DeviceListTest = StationTest;
 TEST_F(DeviceListTest, EveryStatusShowsItsTextInAnErrorDialogWithOK) {
     for (const MessageCase& c : kMessages) {
         widgets.clearDialogs();
-        ReportDriverError("FT_GetDeviceInfoList", c.status);
+        ReportDriverError(widgets, "FT_GetDeviceInfoList", c.status);
         ASSERT_EQ(widgets.dialogs().size(), 1u) << c.status;
         const auto& dialog = widgets.dialogs()[0];
         EXPECT_EQ(dialog.text, c.text ? std::string("FT_GetDeviceInfoList") + c.text : "") << c.status;
@@ -48,13 +48,13 @@ TEST_F(DeviceListTest, EveryStatusShowsItsTextInAnErrorDialogWithOK) {
         EXPECT_EQ(dialog.buttons, tk::DialogButtons::OK);
     }
     widgets.clearDialogs();
-    ReportDriverError("FT_CreateDeviceInfoList", FT_OK);
+    ReportDriverError(widgets, "FT_CreateDeviceInfoList", FT_OK);
     EXPECT_TRUE(widgets.dialogs().empty());
 }
 
 TEST_F(DeviceListTest, NoDeviceStillAsksForTheListWithNoStorage) {
-    EXPECT_EQ(ReadDeviceCount(), FT_OK);
-    EXPECT_EQ(ReadDeviceInfoList(), FT_OK);
+    EXPECT_EQ(ReadDeviceCount(widgets), FT_OK);
+    EXPECT_EQ(ReadDeviceInfoList(widgets), FT_OK);
     EXPECT_EQ(DeviceCount, 0u);
     EXPECT_TRUE(DeviceInfoList.empty());
     EXPECT_EQ(sim::trace(), (std::vector<std::string>{"FT_CreateDeviceInfoList -> 0 count=0",
@@ -67,8 +67,8 @@ TEST_F(DeviceListTest, BothCallsFailingShowTwoDialogsCountFirst) {
         "device loc=0x121\n"
         "fail FT_CreateDeviceInfoList status=2 every count=1\n"
         "fail FT_GetDeviceInfoList status=8 every\n");
-    EXPECT_EQ(ReadDeviceCount(), 2u);
-    EXPECT_EQ(ReadDeviceInfoList(), 8u);
+    EXPECT_EQ(ReadDeviceCount(widgets), 2u);
+    EXPECT_EQ(ReadDeviceInfoList(widgets), 8u);
     ASSERT_EQ(widgets.dialogs().size(), 2u);
     EXPECT_EQ(widgets.dialogs()[0].text, "FT_CreateDeviceInfoList - Device not found...");
     EXPECT_EQ(widgets.dialogs()[1].text, "FT_GetDeviceInfoList Device not opened for erase...");
@@ -79,13 +79,13 @@ TEST_F(DeviceListTest, BothCallsFailingShowTwoDialogsCountFirst) {
 
 TEST_F(DeviceListTest, ListShrinksAndGrowsKeepingOldEntriesAndZeroingNewOnes) {
     sim::load_scenario_text("device loc=0x111\ndevice loc=0x121\ndevice loc=0x131\n");
-    ReadDeviceCount();
-    ReadDeviceInfoList();
+    ReadDeviceCount(widgets);
+    ReadDeviceInfoList(widgets);
     ASSERT_EQ(DeviceInfoList.size(), 3u);
 
     sim::load_scenario_text("device loc=0x141\n");
-    ReadDeviceCount();
-    ReadDeviceInfoList();
+    ReadDeviceCount(widgets);
+    ReadDeviceInfoList(widgets);
     ASSERT_EQ(DeviceInfoList.size(), 1u);
     EXPECT_EQ(DeviceInfoList[0].LocId, 0x141u);
 
@@ -93,8 +93,8 @@ TEST_F(DeviceListTest, ListShrinksAndGrowsKeepingOldEntriesAndZeroingNewOnes) {
     sim::load_scenario_text(
         "device loc=0x151\ndevice loc=0x161\ndevice loc=0x171\n"
         "fail FT_GetDeviceInfoList status=4 every\n");
-    ReadDeviceCount();
-    ReadDeviceInfoList();
+    ReadDeviceCount(widgets);
+    ReadDeviceInfoList(widgets);
     ASSERT_EQ(DeviceInfoList.size(), 3u);
     EXPECT_EQ(DeviceInfoList[0].LocId, 0x141u);
     for (std::size_t i = 1; i < 3; ++i) {
@@ -105,8 +105,8 @@ TEST_F(DeviceListTest, ListShrinksAndGrowsKeepingOldEntriesAndZeroingNewOnes) {
 
 TEST_F(DeviceListTest, ACountBeyondTheListIsNeverReadPastItsEnd) {
     sim::load_scenario_text("device loc=0x111 type=5\nlist_over_report 40\n");
-    ReadDeviceCount();
-    ReadDeviceInfoList();
+    ReadDeviceCount(widgets);
+    ReadDeviceInfoList(widgets);
     EXPECT_EQ(DeviceCount, 41u);
     EXPECT_EQ(DeviceInfoList.size(), 1u);
     EXPECT_EQ(UsableDeviceCount(), 1u);

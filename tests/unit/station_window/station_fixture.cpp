@@ -4,7 +4,25 @@
 #include <sstream>
 
 #include "d2xx.h"
-#include "memo.h"
+
+namespace {
+
+// Splits a text at CR LF, the way the message list holds its lines.
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            return lines;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+}
+
+}  // namespace
 
 std::string formDescription() {
     std::ifstream in(FORM_DESCRIPTION_FILE, std::ios::binary);
@@ -45,7 +63,7 @@ void StationTest::TearDown() {
     sim::reset();
 }
 
-std::vector<std::string> StationTest::lines() const { return tk::splitLines(form->Memo1->text()); }
+std::vector<std::string> StationTest::lines() const { return splitLines(form->Memo1->text()); }
 
 std::string StationTest::lastLine() const {
     const std::string& text = tk::headless::HeadlessWidgetSet::textOf(*form->Memo1);

@@ -2,9 +2,9 @@
 // clear error, naming the line, for everything else.
 #include <gtest/gtest.h>
 
-#include "application.h"
 #include "button.h"
 #include "exceptions.h"
+#include "form.h"
 #include "form_description.h"
 #include "form_loader.h"
 #include "headless/headless_widget_set.h"
@@ -86,8 +86,7 @@ TEST(FormDescription, DeepNestingIsRefusedNotRecursedWithoutBound) {
 
 TEST(FormLoader, BindsFieldsAndHandlersByName) {
     tk::headless::HeadlessWidgetSet widgets;
-    tk::Application application(widgets);
-    TestForm form(application);
+    TestForm form(widgets);
     tk::loadFormDescription(form,
                             "object F: TTestForm\n"
                             "  object Button1: TBitBtn\n"
@@ -116,8 +115,7 @@ TEST(FormLoader, WhatTheFormCannotApplyIsAnError) {
     };
     for (const char* text : cases) {
         tk::headless::HeadlessWidgetSet widgets;
-        tk::Application application(widgets);
-        TestForm form(application);
+        TestForm form(widgets);
         EXPECT_THROW(tk::loadFormDescription(form, text), tk::EFormDescriptionError) << text;
     }
 }
