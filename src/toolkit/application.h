@@ -40,7 +40,6 @@ public:
     // Shows the main form and processes messages until Terminate.
     void Run();
     void Terminate();
-    bool Terminated() const { return terminated_; }
     Form* MainForm() const { return form_.get(); }
     // The main form's keyboard rules; clicks they make go through clickButton.
     KeyboardHandler& keyboard() { return *keyboard_; }
