@@ -5,6 +5,13 @@
 namespace e2e {
 namespace {
 
+// INIT first when asked, so that a port is set and Program enabled.
+void set_port_if(Station& st, bool port_set) {
+    if (!port_set) return;
+    st.init();
+    ASSERT_TRUE(st.program_enabled()) << show(st.lines());
+}
+
 enum class How { CloseButton, WmClose, SystemMenu };
 
 struct CloseCase {
@@ -19,10 +26,7 @@ TEST_P(Closing, EndsWithExitCodeZero) {
     const CloseCase& c = GetParam();
     Station st(one_device(0x121));
     ASSERT_STARTED(st);
-    if (c.port_set) {
-        st.init();
-        ASSERT_TRUE(st.program_enabled()) << show(st.lines());
-    }
+    ASSERT_NO_FATAL_FAILURE(set_port_if(st, c.port_set));
     switch (c.how) {
     case How::CloseButton: ui::click_async(st.close_btn); break;
     case How::WmClose: PostMessageW(st.window, WM_CLOSE, 0, 0); break;
@@ -60,10 +64,7 @@ TEST_P(AltC, ClosesWithExitCodeZero) {
     const AltCCase& c = GetParam();
     Station st(one_device(0x121));
     ASSERT_STARTED(st);
-    if (c.port_set) {
-        st.init();
-        ASSERT_TRUE(st.program_enabled()) << show(st.lines());
-    }
+    ASSERT_NO_FATAL_FAILURE(set_port_if(st, c.port_set));
     for (int i = 0; i < c.tabs; ++i) st.key(VK_TAB);
     const std::string focus = st.focus_name();
     ASSERT_EQ(focus, c.name);

@@ -33,7 +33,10 @@ fs::path own_dir() {
 
 // The machine field of a PE file's header; 0 if it is not one.
 unsigned pe_machine(const fs::path& exe) {
-    const std::string head = read_file(exe).substr(0, 4096);
+    std::string head(4096, '\0');
+    std::ifstream f(exe, std::ios::binary);
+    f.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(f.gcount()));
     if (head.size() < 0x40 || head.compare(0, 2, "MZ") != 0) return 0;
     auto u32 = [&](size_t at) {
         unsigned v = 0;
