@@ -24,17 +24,17 @@ void TForm1::BitBtn2Click(tk::Control*) {}
 
 namespace {
 
-void useFields(TForm1& form) {
+void use_fields(TForm1& form) {
     std::size_t sink = 0;
     for (tk::Button* button : {form.BitBtn1, form.BitBtn2, form.BitBtn3})
-        if (button) sink += button->caption().size() + static_cast<std::size_t>(button->isDefault()) +
-                            static_cast<std::size_t>(button->modalResult());
-    if (form.LocEdit) sink += form.LocEdit->text().size() + form.LocEdit->labelCaption().size();
+        if (button) sink += button->caption().size() + static_cast<std::size_t>(button->is_default()) +
+                            static_cast<std::size_t>(button->modal_result());
+    if (form.LocEdit) sink += form.LocEdit->text().size() + form.LocEdit->label_caption().size();
     if (form.Memo1) {
-        form.Memo1->addLine("fuzz");
+        form.Memo1->add_line("fuzz");
         sink += form.Memo1->text().size();
     }
-    sink += form.tabOrder().size();
+    sink += form.tab_order().size();
     // Keep the reads from being optimised away.
     asm volatile("" : : "r"(sink));
 }
@@ -44,17 +44,17 @@ void useFields(TForm1& form) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     try {
-        tk::parseFormDescription(text);
+        tk::parse_form_description(text);
     } catch (const tk::EFormDescriptionError&) {
         return 0;
     }
     tk::headless::HeadlessWidgetSet widgets;
     TForm1 form(widgets);
     try {
-        tk::loadFormDescription(form, text);
+        tk::load_form_description(form, text);
     } catch (const tk::EFormDescriptionError&) {
         return 0;
     }
-    useFields(form);
+    use_fields(form);
     return 0;
 }

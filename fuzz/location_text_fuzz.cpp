@@ -33,7 +33,7 @@ constexpr Prefix kPrefixes[] = {
     {"0x", 16}, {"0X", 16}, {"$", 16}, {"x", 16}, {"X", 16}, {"%", 2}, {"&", 8},
 };
 
-std::optional<unsigned> digitOf(char c, unsigned base) {
+std::optional<unsigned> digit_of(char c, unsigned base) {
     unsigned v;
     if ('0' <= c && c <= '9')
         v = static_cast<unsigned>(c - '0');
@@ -47,12 +47,12 @@ std::optional<unsigned> digitOf(char c, unsigned base) {
     return v;
 }
 
-std::optional<std::uint32_t> modelLocation(const std::string& text, IntegerRange range) {
+std::optional<std::uint32_t> model_location(const std::string& text, IntegerRange range) {
     if (text.size() > 255) return std::nullopt;
     std::string rest = text;
-    const std::size_t firstNonBlank = rest.find_first_not_of(" \t");
-    if (firstNonBlank == std::string::npos) return std::nullopt;  // empty or blanks only
-    rest.erase(0, firstNonBlank);
+    const std::size_t first_non_blank = rest.find_first_not_of(" \t");
+    if (first_non_blank == std::string::npos) return std::nullopt;  // empty or blanks only
+    rest.erase(0, first_non_blank);
 
     bool minus = false;
     if (rest[0] == '+' || rest[0] == '-') {
@@ -76,7 +76,7 @@ std::optional<std::uint32_t> modelLocation(const std::string& text, IntegerRange
     const u128 cap = u128{1} << 66;
     u128 magnitude = 0;
     for (char c : rest) {
-        const std::optional<unsigned> d = digitOf(c, base);
+        const std::optional<unsigned> d = digit_of(c, base);
         if (!d) return std::nullopt;
         magnitude = magnitude * base + *d;
         if (magnitude > cap) magnitude = cap;
@@ -104,9 +104,9 @@ std::optional<std::uint32_t> modelLocation(const std::string& text, IntegerRange
 }
 
 void check(const std::string& text, IntegerRange range) {
-    const std::optional<std::uint32_t> expected = modelLocation(text, range);
+    const std::optional<std::uint32_t> expected = model_location(text, range);
     try {
-        const std::uint32_t got = LocationFromText(text, range);
+        const std::uint32_t got = location_from_text(text, range);
         if (!expected) finding(text, range, "accepted, location " + std::to_string(got) + ", model rejects");
         if (got != *expected)
             finding(text, range, "location " + std::to_string(got) + ", model says " + std::to_string(*expected));

@@ -6,8 +6,8 @@
 #include "win32/win32_widget_set.h"
 
 int main() {
-    tk::win32::Win32WidgetSet widgetSet;
-    tk::Application application(widgetSet);
+    tk::win32::Win32WidgetSet widget_set;
+    tk::Application application(widget_set);
 
     tk::RequireDerivedFormResource = true;
     application.Initialize();

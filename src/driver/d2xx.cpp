@@ -19,7 +19,7 @@ FT_STATUS ReadDeviceInfoList(tk::WidgetSet& dialogs) {
     return status;
 }
 
-std::string DriverErrorMessage(const std::string& operation, FT_STATUS status) {
+std::string driver_error_message(const std::string& operation, FT_STATUS status) {
     static const char* const texts[] = {
         " - Invalid handle...",
         " - Device not found...",
@@ -45,9 +45,9 @@ std::string DriverErrorMessage(const std::string& operation, FT_STATUS status) {
 
 void ReportDriverError(tk::WidgetSet& dialogs, const std::string& operation, FT_STATUS status) {
     if (status == FT_OK) return;
-    dialogs.messageBox("Error", DriverErrorMessage(operation, status), tk::DialogType::Error, tk::DialogButtons::OK);
+    dialogs.message_box("Error", driver_error_message(operation, status), tk::DialogType::Error, tk::DialogButtons::OK);
 }
 
-std::uint32_t UsableDeviceCount() {
+std::uint32_t usable_device_count() {
     return DeviceCount < DeviceInfoList.size() ? DeviceCount : static_cast<std::uint32_t>(DeviceInfoList.size());
 }

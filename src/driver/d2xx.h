@@ -26,8 +26,8 @@ void ReportDriverError(tk::WidgetSet& dialogs, const std::string& operation, FT_
 
 // The dialog's message: the operation's name and the status text, or empty
 // for a status without one.
-std::string DriverErrorMessage(const std::string& operation, FT_STATUS status);
+std::string driver_error_message(const std::string& operation, FT_STATUS status);
 
 // How many entries of DeviceInfoList may be looked at: the count the library
 // reported, but never more than the list holds.
-std::uint32_t UsableDeviceCount();
+std::uint32_t usable_device_count();

@@ -21,13 +21,13 @@ struct LocalTime {
 };
 
 // The current local wall-clock time (not UTC).
-LocalTime localNow();
+LocalTime local_now();
 // Blocks the calling thread.
-void sleepMilliseconds(unsigned milliseconds);
+void sleep_milliseconds(unsigned milliseconds);
 
 struct WriteResult {
     std::size_t written = 0;
-    std::uint32_t errorCode = 0;  // the system's error code when the write failed, else 0
+    std::uint32_t error_code = 0;  // the system's error code when the write failed, else 0
     bool ok = true;               // the call itself succeeded
 };
 
@@ -43,25 +43,25 @@ public:
     virtual ~FileSystem() = default;
     // Result deliberately not reported: an existing directory is fine and any
     // other failure shows up when the file is created.
-    virtual void createDirectory(const std::string& path) = 0;
+    virtual void create_directory(const std::string& path) = 0;
     // Opens the file for reading and writing without sharing, creating it if
     // absent; writing continues at its end and goes through to the disk (a
     // write returns once its bytes are on the disk). Null when it cannot be
     // opened.
-    virtual std::unique_ptr<File> openForAppend(const std::string& path) = 0;
+    virtual std::unique_ptr<File> open_for_append(const std::string& path) = 0;
 };
 
 // Seams. Each setter returns the previous implementation; null restores the real one.
 using ClockFunction = LocalTime (*)();
 using SleepFunction = void (*)(unsigned);
-ClockFunction setClock(ClockFunction clock);
-SleepFunction setSleep(SleepFunction sleep);
-FileSystem& fileSystem();
-FileSystem* setFileSystem(FileSystem* fs);
+ClockFunction set_clock(ClockFunction clock);
+SleepFunction set_sleep(SleepFunction sleep);
+FileSystem& file_system();
+FileSystem* set_file_system(FileSystem* fs);
 
 // The real implementations, provided per platform.
-LocalTime systemLocalNow();
-void systemSleepMilliseconds(unsigned milliseconds);
-FileSystem& systemFileSystem();
+LocalTime system_local_now();
+void system_sleep_milliseconds(unsigned milliseconds);
+FileSystem& system_file_system();
 
 }  // namespace platform

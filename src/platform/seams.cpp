@@ -2,37 +2,37 @@
 
 namespace platform {
 namespace {
-ClockFunction currentClock = nullptr;
-SleepFunction currentSleep = nullptr;
-FileSystem* currentFileSystem = nullptr;
+ClockFunction current_clock = nullptr;
+SleepFunction current_sleep = nullptr;
+FileSystem* current_file_system = nullptr;
 }  // namespace
 
-LocalTime localNow() { return currentClock ? currentClock() : systemLocalNow(); }
+LocalTime local_now() { return current_clock ? current_clock() : system_local_now(); }
 
-void sleepMilliseconds(unsigned milliseconds) {
-    if (currentSleep)
-        currentSleep(milliseconds);
+void sleep_milliseconds(unsigned milliseconds) {
+    if (current_sleep)
+        current_sleep(milliseconds);
     else
-        systemSleepMilliseconds(milliseconds);
+        system_sleep_milliseconds(milliseconds);
 }
 
-ClockFunction setClock(ClockFunction clock) {
-    ClockFunction previous = currentClock;
-    currentClock = clock;
+ClockFunction set_clock(ClockFunction clock) {
+    ClockFunction previous = current_clock;
+    current_clock = clock;
     return previous;
 }
 
-SleepFunction setSleep(SleepFunction sleep) {
-    SleepFunction previous = currentSleep;
-    currentSleep = sleep;
+SleepFunction set_sleep(SleepFunction sleep) {
+    SleepFunction previous = current_sleep;
+    current_sleep = sleep;
     return previous;
 }
 
-FileSystem& fileSystem() { return currentFileSystem ? *currentFileSystem : systemFileSystem(); }
+FileSystem& file_system() { return current_file_system ? *current_file_system : system_file_system(); }
 
-FileSystem* setFileSystem(FileSystem* fs) {
-    FileSystem* previous = currentFileSystem;
-    currentFileSystem = fs;
+FileSystem* set_file_system(FileSystem* fs) {
+    FileSystem* previous = current_file_system;
+    current_file_system = fs;
     return previous;
 }
 

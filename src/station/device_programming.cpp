@@ -16,12 +16,12 @@ namespace {
 
 constexpr unsigned kCycleSettleMilliseconds = 2000;
 
-std::string withStatus(const char* text, FT_STATUS status) { return text + std::to_string(status); }
+std::string with_status(const char* text, FT_STATUS status) { return text + std::to_string(status); }
 
 // The library takes its texts as writable pointers; hand it copies.
 struct ProgramTexts {
     std::string manufacturer = kManufacturerText;
-    std::string manufacturerId = kManufacturerIdText;
+    std::string manufacturer_id = kManufacturerIdText;
     std::string description = kProductDescriptionText;
     std::string serial;
 };
@@ -30,7 +30,7 @@ struct ProgramTexts {
 // (the failing status follows it) and whether the device is closed then.
 struct Step {
     const char* failure;
-    bool closeOnFailure;
+    bool close_on_failure;
     std::function<bool()> run;  // true when the step succeeded
 };
 
@@ -38,24 +38,24 @@ struct Step {
 
 void TForm1::BitBtn2Click(tk::Control*) {
     char manufacturer[FT_EEPROM_TEXT_BUFFER] = {};
-    char manufacturerId[FT_EEPROM_TEXT_BUFFER] = {};
+    char manufacturer_id[FT_EEPROM_TEXT_BUFFER] = {};
     char description[FT_EEPROM_TEXT_BUFFER] = {};
     char serial[FT_EEPROM_TEXT_BUFFER] = {};
     FT_HANDLE handle = nullptr;
     FT_EEPROM_X_SERIES eeprom{};
     FT_STATUS status = FT_OK;
     ProgramTexts texts;
-    const std::int64_t startStamp = SecondsCount(platform::localNow());
+    const std::int64_t start_stamp = seconds_count(platform::local_now());
 
-    const std::uint32_t location = LocationFromText(LocEdit->text(), BuildIntegerRange());
-    void* locationArgument = reinterpret_cast<void*>(static_cast<std::uintptr_t>(location));
-    auto add = [this](const std::string& line) { Memo1->addLine(line); };
+    const std::uint32_t location = location_from_text(LocEdit->text(), build_integer_range());
+    void* location_argument = reinterpret_cast<void*>(static_cast<std::uintptr_t>(location));
+    auto add = [this](const std::string& line) { Memo1->add_line(line); };
     auto succeeded = [&status](FT_STATUS result) { return (status = result) == FT_OK; };
-    auto open = [&] { return succeeded(FT_OpenEx(locationArgument, FT_OPEN_BY_LOCATION, &handle)); };
+    auto open = [&] { return succeeded(FT_OpenEx(location_argument, FT_OPEN_BY_LOCATION, &handle)); };
     auto read = [&] {
         eeprom.deviceType = FT_DEVICE_X_SERIES;
         return succeeded(
-            FT_EEPROM_Read(handle, &eeprom, sizeof eeprom, manufacturer, manufacturerId, description, serial));
+            FT_EEPROM_Read(handle, &eeprom, sizeof eeprom, manufacturer, manufacturer_id, description, serial));
     };
     const char* const kOpenFailed = "Open device command failed: ";
     const char* const kReadFailed = "Read EEPROM command failed. Possibly not FT-x device: ";
@@ -66,21 +66,21 @@ void TForm1::BitBtn2Click(tk::Control*) {
         {kOpenFailed, false, open},
         {kReadFailed, true, [&] {
              const bool ok = read();
-             log("Old SN: " + BufferText(serial));  // whatever the read brought
+             log("Old SN: " + buffer_text(serial));  // whatever the read brought
              return ok;
          }},
         {"Program EEPROM command failed: ", true, [&] {
-             eeprom = EepromTemplate();
-             texts.serial = SerialNumberFromCount(SecondsCount(platform::localNow()));
+             eeprom = eeprom_template();
+             texts.serial = serial_number_from_count(seconds_count(platform::local_now()));
              add("SN: " + texts.serial);
              return succeeded(FT_EEPROM_Program(handle, &eeprom, sizeof eeprom, texts.manufacturer.data(),
-                                                texts.manufacturerId.data(), texts.description.data(),
+                                                texts.manufacturer_id.data(), texts.description.data(),
                                                 texts.serial.data()));
          }},
         {"Cycle command failed: ", true, [&] { return succeeded(FT_CyclePort(handle)); }},
         {kCloseFailed, false, [&] {
              // The adapter leaves the bus and enumerates again; give it time.
-             platform::sleepMilliseconds(kCycleSettleMilliseconds);
+             platform::sleep_milliseconds(kCycleSettleMilliseconds);
              return succeeded(FT_Close(handle));
          }},
         {kOpenFailed, false, [&] {
@@ -89,7 +89,7 @@ void TForm1::BitBtn2Click(tk::Control*) {
          }},
         {kReadFailed, true, read},
         // The read succeeded, so the status shown here is always 0.
-        {"Programming failed. SN does not match !!: ", true, [&] { return SerialMatches(texts.serial, serial); }},
+        {"Programming failed. SN does not match !!: ", true, [&] { return serial_matches(texts.serial, serial); }},
         {kCloseFailed, false, [&] { return succeeded(FT_Close(handle)); }},
     };
 
@@ -97,11 +97,11 @@ void TForm1::BitBtn2Click(tk::Control*) {
     add("Programming device ...");
     for (const Step& step : steps) {
         if (step.run()) continue;
-        add(withStatus(step.failure, status));
-        if (step.closeOnFailure) FT_Close(handle);
+        add(with_status(step.failure, status));
+        if (step.close_on_failure) FT_Close(handle);
         return;
     }
     add("Programming [ OK ]. SN: " + texts.serial);
-    add("Elappsed time: " + std::to_string(SecondsCount(platform::localNow()) - startStamp));
+    add("Elappsed time: " + std::to_string(seconds_count(platform::local_now()) - start_stamp));
     log("New SN: " + texts.serial);
 }

@@ -1,6 +1,6 @@
 #include "eeprom_template.h"
 
-FT_EEPROM_X_SERIES EepromTemplate() {
+FT_EEPROM_X_SERIES eeprom_template() {
     FT_EEPROM_X_SERIES e{};  // every field and padding byte zero to start with
     e.deviceType = FT_DEVICE_X_SERIES;
     e.VendorId = 0x0403;

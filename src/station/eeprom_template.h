@@ -9,4 +9,4 @@ inline constexpr char kProductDescriptionText[] = "TAMBRIX/PELVOD-USB";
 
 // The whole record the adapters are programmed with; padding is zero so the
 // bytes handed to the library are fully defined.
-FT_EEPROM_X_SERIES EepromTemplate();
+FT_EEPROM_X_SERIES eeprom_template();

@@ -8,7 +8,7 @@ namespace {
     throw tk::EConvertError("\"" + text + "\" is an invalid integer");
 }
 
-int DigitValue(char c) {
+int digit_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -17,11 +17,11 @@ int DigitValue(char c) {
 
 }  // namespace
 
-IntegerRange BuildIntegerRange() {
+IntegerRange build_integer_range() {
     return sizeof(void*) == 8 ? IntegerRange::Int64 : IntegerRange::Int32;
 }
 
-std::uint32_t LocationFromText(const std::string& text, IntegerRange range) {
+std::uint32_t location_from_text(const std::string& text, IntegerRange range) {
     // The edit box's own conversion never looks at texts this long.
     if (text.size() >= 256) Reject(text);
 
@@ -64,7 +64,7 @@ std::uint32_t LocationFromText(const std::string& text, IntegerRange range) {
 
     std::uint64_t value = 0;
     for (; i < n; ++i) {
-        const unsigned digit = static_cast<unsigned>(DigitValue(text[i]));
+        const unsigned digit = static_cast<unsigned>(digit_value(text[i]));
         if (digit >= base) Reject(text);
         if (value > (limit - digit) / base) Reject(text);
         value = value * base + digit;

@@ -9,9 +9,9 @@
 enum class IntegerRange { Int64, Int32 };
 
 // The range of the program being built: Int64 when pointers are 8 bytes.
-IntegerRange BuildIntegerRange();
+IntegerRange build_integer_range();
 
 // Leading spaces/tabs, optional sign, optional base prefix ($ x X 0x 0X hex,
 // % binary, & octal), then digits up to the end. The result is the low 32 bits
 // of the (possibly negated) value. Throws tk::EConvertError on any other form.
-std::uint32_t LocationFromText(const std::string& text, IntegerRange range);
+std::uint32_t location_from_text(const std::string& text, IntegerRange range);

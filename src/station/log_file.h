@@ -9,27 +9,27 @@
 #include "platform.h"
 
 // "yyyy-mm-dd-hh-nn-ss", zero-padded, whole seconds (the fraction is dropped).
-std::string LogStamp(const platform::LocalTime& time);
+std::string log_stamp(const platform::LocalTime& time);
 
 // "logs\" + stamp + ".log".
-std::string LogPath(const std::string& stamp);
+std::string log_path(const std::string& stamp);
 
 // Control bytes (0x00-0x1F, 0x7F) and backslashes become \xHH (upper case),
 // so text read from a device cannot break or forge a log line; every other
 // byte is kept as it is.
-std::string EscapeLogText(const std::string& text);
+std::string escape_log_text(const std::string& text);
 
 class LogFile {
 public:
     // Creates "logs" (result ignored) and opens the file; an existing file is
     // appended to, never emptied. Throws tk::EFCreateError when it cannot be
     // opened.
-    static std::unique_ptr<LogFile> Open(const std::string& path);
+    static std::unique_ptr<LogFile> open(const std::string& path);
 
     // Writes the escaped text and CR LF as two direct writes. Nothing when both
     // wrote everything; otherwise the error code to report for the line: the
     // system's code of the first failed write, 0 for a short write.
-    std::optional<std::uint32_t> WriteLine(const std::string& text);
+    std::optional<std::uint32_t> write_line(const std::string& text);
 
 private:
     explicit LogFile(std::unique_ptr<platform::File> file) : file_(std::move(file)) {}

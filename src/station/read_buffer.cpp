@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-std::string BufferText(const ReadBuffer& buffer) {
+std::string buffer_text(const ReadBuffer& buffer) {
     return std::string(buffer, std::find(buffer, buffer + FT_EEPROM_TEXT_BUFFER, '\0'));
 }
 
-bool SerialMatches(const std::string& expected, const ReadBuffer& buffer) {
+bool serial_matches(const std::string& expected, const ReadBuffer& buffer) {
     // The expected text counts up to its own terminator, like the buffer's.
     const char* e = expected.c_str();
     for (std::size_t i = 0; i < FT_EEPROM_TEXT_BUFFER; ++i) {

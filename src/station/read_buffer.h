@@ -10,9 +10,9 @@
 using ReadBuffer = char[FT_EEPROM_TEXT_BUFFER];
 
 // The bytes up to the first NUL, or all 64 when there is none.
-std::string BufferText(const ReadBuffer& buffer);
+std::string buffer_text(const ReadBuffer& buffer);
 
 // Byte-wise, case-sensitive: true only when the expected text and the
-// buffer's text (as BufferText bounds it) are equal up to and including
+// buffer's text (as buffer_text bounds it) are equal up to and including
 // their terminator.
-bool SerialMatches(const std::string& expected, const ReadBuffer& buffer);
+bool serial_matches(const std::string& expected, const ReadBuffer& buffer);

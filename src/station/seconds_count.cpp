@@ -5,7 +5,7 @@
 namespace {
 
 // Days from 1970-01-01 to the given proleptic Gregorian date.
-std::int64_t DaysFromEpoch(std::int64_t y, unsigned m, unsigned d) {
+std::int64_t days_from_epoch(std::int64_t y, unsigned m, unsigned d) {
     y -= m <= 2;
     const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
     const auto yoe = static_cast<unsigned>(y - era * 400);
@@ -15,7 +15,7 @@ std::int64_t DaysFromEpoch(std::int64_t y, unsigned m, unsigned d) {
 }
 
 // Explicit so the result does not depend on the floating-point rounding mode.
-double RoundHalfEven(double x) {
+double round_half_even(double x) {
     const double lower = std::floor(x);
     const double rest = x - lower;  // exact
     if (rest > 0.5) return lower + 1;
@@ -25,18 +25,18 @@ double RoundHalfEven(double x) {
 
 }  // namespace
 
-std::int64_t SecondsCount(const platform::LocalTime& t) {
+std::int64_t seconds_count(const platform::LocalTime& t) {
     constexpr double kUnixDay = 25569;  // 1970-01-01 counted from 1899-12-30
     const double days = static_cast<double>(
-        DaysFromEpoch(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day)) + 25569);
-    const double msOfDay = ((t.hour * 60.0 + t.minute) * 60.0 + t.second) * 1000.0 + t.millisecond;
+        days_from_epoch(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day)) + 25569);
+    const double ms_of_day = ((t.hour * 60.0 + t.minute) * 60.0 + t.second) * 1000.0 + t.millisecond;
     // Rounded once to a day value, as the day-count representation holds it;
     // this, not the exact millisecond, decides where half seconds fall.
-    const double dayValue = days + msOfDay / 86400000.0;
-    return static_cast<std::int64_t>(RoundHalfEven((dayValue - kUnixDay) * 86400.0));
+    const double day_value = days + ms_of_day / 86400000.0;
+    return static_cast<std::int64_t>(round_half_even((day_value - kUnixDay) * 86400.0));
 }
 
-std::string SerialNumberFromCount(std::int64_t count) {
+std::string serial_number_from_count(std::int64_t count) {
     static const char kHex[] = "0123456789ABCDEF";
     const auto low = static_cast<std::uint32_t>(count);
     std::string serial = "VEK00000000";

@@ -8,7 +8,7 @@
 
 // Seconds from 1970-01-01 00:00:00 of the same local clock (not UTC), taken
 // through the day-count-plus-fraction value and rounded half to even.
-std::int64_t SecondsCount(const platform::LocalTime& time);
+std::int64_t seconds_count(const platform::LocalTime& time);
 
 // "VEK" and eight upper-case hex digits of the count's low 32 bits.
-std::string SerialNumberFromCount(std::int64_t count);
+std::string serial_number_from_count(std::int64_t count);

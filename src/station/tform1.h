@@ -13,7 +13,7 @@
 class TForm1 : public tk::Form {
 public:
     using tk::Form::Form;
-    const char* className() const override { return "TForm1"; }
+    const char* class_name() const override { return "TForm1"; }
 
     tk::Button* BitBtn1 = nullptr;      // INIT
     tk::Button* BitBtn2 = nullptr;      // Program
@@ -31,8 +31,8 @@ public:
     // further adapter until an INIT gets its first line through.
     bool log(const std::string& text);
 
-    tk::FieldBinding bindField(const std::string& name, tk::Control& control) override;
-    tk::NotifyEvent methodByName(const std::string& name) override;
+    tk::FieldBinding bind_field(const std::string& name, tk::Control& control) override;
+    tk::NotifyEvent method_by_name(const std::string& name) override;
 };
 
 extern TForm1* Form1;

@@ -11,29 +11,29 @@ namespace tk {
 
 bool RequireDerivedFormResource = false;
 
-void Application::Initialize() { widgetSet_.initialize("MAINICON"); }
+void Application::Initialize() { widget_set_.initialize("MAINICON"); }
 
 void Application::load(Form& form) {
-    std::string resourceName = form.className();
-    for (char& c : resourceName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    std::optional<std::string> description = widgetSet_.findResource(resourceName);
+    std::string resource_name = form.class_name();
+    for (char& c : resource_name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::optional<std::string> description = widget_set_.find_resource(resource_name);
     if (!description) {
         if (RequireDerivedFormResource)
-            throw EResNotFound(std::string("Form resource ") + form.className() +
+            throw EResNotFound(std::string("Form resource ") + form.class_name() +
                                " not found. For resourceless forms CreateNew constructor must be used."
                                " See the global variable RequireDerivedFormResource.");
         return;
     }
-    loadFormDescription(form, *description);
+    load_form_description(form, *description);
 }
 
 void Application::adopt(std::unique_ptr<Form> form) {
     load(*form);
-    form->onClose = [this] { Terminate(); };
-    keyboard_ = std::make_unique<KeyboardHandler>(*form, [this](Button& button) { clickButton(button); });
+    form->on_close = [this] { Terminate(); };
+    keyboard_ = std::make_unique<KeyboardHandler>(*form, [this](Button& button) { click_button(button); });
     form_ = std::move(form);
     try {
-        widgetSet_.createFormWindow(*form_, *this);
+        widget_set_.create_form_window(*form_, *this);
     } catch (...) {
         form_.reset();
         keyboard_.reset();
@@ -44,40 +44,40 @@ void Application::adopt(std::unique_ptr<Form> form) {
 void Application::Run() {
     if (!form_) return;
     if (form_->peer()) form_->peer()->show();
-    if (!terminated_) widgetSet_.runMessageLoop();
+    if (!terminated_) widget_set_.run_message_loop();
 }
 
 void Application::Terminate() {
     if (terminated_) return;
     terminated_ = true;
-    widgetSet_.terminate();
+    widget_set_.terminate();
 }
 
-void Application::RunEvent(const NotifyEvent& handler, Control* sender) {
+void Application::run_event(const NotifyEvent& handler, Control* sender) {
     if (!handler) return;
-    ++eventDepth_;
+    ++event_depth_;
     try {
         handler(sender);
     } catch (const std::exception& error) {
         HandleException(error);
     }
-    if (--eventDepth_ == 0 && form_) form_->applyEnabledStates();
+    if (--event_depth_ == 0 && form_) form_->apply_enabled_states();
 }
 
-void Application::clickButton(Button& button) {
-    RunEvent([&button](Control*) { button.click(); }, &button);
+void Application::click_button(Button& button) {
+    run_event([&button](Control*) { button.click(); }, &button);
 }
 
 void Application::HandleException(const std::exception& error) {
     if (dynamic_cast<const EAbort*>(&error)) return;
-    int answer = widgetSet_.messageBox(Title(), exceptionDialogText(error.what()), DialogType::Error,
+    int answer = widget_set_.message_box(Title(), exception_dialog_text(error.what()), DialogType::Error,
                                        DialogButtons::OKCancel);
-    if (answer != mrOk) widgetSet_.halt(0);
+    if (answer != mrOk) widget_set_.halt(0);
 }
 
-std::string Application::Title() const { return widgetSet_.programName(); }
+std::string Application::Title() const { return widget_set_.program_name(); }
 
-std::string exceptionDialogText(std::string message) {
+std::string exception_dialog_text(std::string message) {
     if (!message.empty() && message.back() != '.') message += '.';
     return message + "\r\n\r\n" + "Press OK to ignore and risk data corruption." + "\r\n" +
            "Press Cancel to kill the program.";

@@ -21,7 +21,7 @@ extern bool RequireDerivedFormResource;
 
 class Application {
 public:
-    explicit Application(WidgetSet& widgetSet) : widgetSet_(widgetSet) {}
+    explicit Application(WidgetSet& widget_set) : widget_set_(widget_set) {}
     ~Application() = default;
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -31,7 +31,7 @@ public:
     // Creates the main form from its description and stores it in `reference`.
     template <class F>
     void CreateForm(F*& reference) {
-        auto form = std::make_unique<F>(widgetSet_);
+        auto form = std::make_unique<F>(widget_set_);
         F& created = *form;
         adopt(std::move(form));
         reference = &created;
@@ -41,14 +41,14 @@ public:
     void Run();
     void Terminate();
     Form* MainForm() const { return form_.get(); }
-    // The main form's keyboard rules; clicks they make go through clickButton.
+    // The main form's keyboard rules; clicks they make go through click_button.
     KeyboardHandler& keyboard() { return *keyboard_; }
 
     // Runs an event handler; an error escaping it goes to HandleException.
     // Once the outermost one is done, the window shows the enabled states.
-    void RunEvent(const NotifyEvent& handler, Control* sender);
+    void run_event(const NotifyEvent& handler, Control* sender);
     // A click from any source, run as an event (the button refuses it while disabled or hidden).
-    void clickButton(Button& button);
+    void click_button(Button& button);
     void HandleException(const std::exception& error);
 
     // The program file's name without extension (no title is ever set).
@@ -59,14 +59,14 @@ private:
     void adopt(std::unique_ptr<Form> form);
     void load(Form& form);
 
-    WidgetSet& widgetSet_;
+    WidgetSet& widget_set_;
     std::unique_ptr<Form> form_;
     std::unique_ptr<KeyboardHandler> keyboard_;
-    int eventDepth_ = 0;  // events run inside events (a text change, say)
+    int event_depth_ = 0;  // events run inside events (a text change, say)
     bool terminated_ = false;
 };
 
 // The text of the standard error dialog for an error message.
-std::string exceptionDialogText(std::string message);
+std::string exception_dialog_text(std::string message);
 
 }  // namespace tk

@@ -6,38 +6,38 @@ Control::Control(Form& form, std::string name) : form_(form), name_(std::move(na
 
 Control::~Control() = default;
 
-void Control::setEnabled(bool enabled) {
+void Control::set_enabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    // The peer learns the state from Form::applyEnabledStates.
-    if (!enabled && onDisabled) onDisabled(*this);
+    // The peer learns the state from Form::apply_enabled_states.
+    if (!enabled && on_disabled) on_disabled(*this);
 }
 
 std::string Control::text() const { return peer_ ? peer_->text() : text_; }
 
-void Control::setText(const std::string& text) {
+void Control::set_text(const std::string& text) {
     if (peer_)
-        peer_->setText(text);
+        peer_->set_text(text);
     else
         text_ = text;
 }
 
 void Control::changed() {
-    if (onChange) onChange(this);
+    if (on_change) on_change(this);
 }
 
-bool Control::setProperty(const std::string& name, const PropertyValue& value) {
-    if (name == "Left") bounds.left = static_cast<int>(asInteger(name, value));
-    else if (name == "Top") bounds.top = static_cast<int>(asInteger(name, value));
-    else if (name == "Width") bounds.width = static_cast<int>(asInteger(name, value));
-    else if (name == "Height") bounds.height = static_cast<int>(asInteger(name, value));
-    else if (name == "TabOrder") tabOrder = static_cast<int>(asInteger(name, value));
-    else if (name == "Enabled") enabled_ = asBoolean(name, value);
-    else if (name == "Visible") visible_ = asBoolean(name, value);
+bool Control::set_property(const std::string& name, const PropertyValue& value) {
+    if (name == "Left") bounds.left = static_cast<int>(as_integer(name, value));
+    else if (name == "Top") bounds.top = static_cast<int>(as_integer(name, value));
+    else if (name == "Width") bounds.width = static_cast<int>(as_integer(name, value));
+    else if (name == "Height") bounds.height = static_cast<int>(as_integer(name, value));
+    else if (name == "TabOrder") tab_order = static_cast<int>(as_integer(name, value));
+    else if (name == "Enabled") enabled_ = as_boolean(name, value);
+    else if (name == "Visible") visible_ = as_boolean(name, value);
     else return false;
     return true;
 }
 
-void Control::attachPeer(std::unique_ptr<ControlPeer> peer) { peer_ = std::move(peer); }
+void Control::attach_peer(std::unique_ptr<ControlPeer> peer) { peer_ = std::move(peer); }
 
 }  // namespace tk

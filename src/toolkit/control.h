@@ -31,10 +31,10 @@ class ControlPeer {
 public:
     virtual ~ControlPeer() = default;
     virtual std::string text() const = 0;
-    virtual void setText(const std::string& text) = 0;
-    virtual void appendText(const std::string& text) = 0;  // at the end, through the selection
-    virtual void setEnabled(bool enabled) = 0;
-    virtual void setFocus() = 0;
+    virtual void set_text(const std::string& text) = 0;
+    virtual void append_text(const std::string& text) = 0;  // at the end, through the selection
+    virtual void set_enabled(bool enabled) = 0;
+    virtual void set_focus() = 0;
 };
 
 class Control {
@@ -44,35 +44,35 @@ public:
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
 
-    virtual const char* className() const = 0;
+    virtual const char* class_name() const = 0;
     const std::string& name() const { return name_; }
     // The window the control sits in (for the backends; the control itself never calls it).
     Form& form() const { return form_; }
 
     Rect bounds;
-    int tabOrder = 0;
+    int tab_order = 0;
 
     bool enabled() const { return enabled_; }
-    // The native control follows when the running event is done (Form::applyEnabledStates).
-    void setEnabled(bool enabled);
+    // The native control follows when the running event is done (Form::apply_enabled_states).
+    void set_enabled(bool enabled);
     bool visible() const { return visible_; }
-    virtual bool canFocus() const { return enabled_ && visible_; }
+    virtual bool can_focus() const { return enabled_ && visible_; }
     // Whether the control handles the Enter key itself.
-    virtual bool takesReturn() const { return false; }
-    virtual bool isButton() const { return false; }
+    virtual bool takes_return() const { return false; }
+    virtual bool is_button() const { return false; }
 
     std::string text() const;
-    void setText(const std::string& text);
+    void set_text(const std::string& text);
 
     // Sets one property read from a form description; false if the name is unknown.
-    virtual bool setProperty(const std::string& name, const PropertyValue& value);
+    virtual bool set_property(const std::string& name, const PropertyValue& value);
 
-    void attachPeer(std::unique_ptr<ControlPeer> peer);
+    void attach_peer(std::unique_ptr<ControlPeer> peer);
     ControlPeer* peer() const { return peer_.get(); }
 
-    NotifyEvent onChange;
+    NotifyEvent on_change;
     // Set by the form: it moves the focus off a control that gets disabled.
-    std::function<void(Control&)> onDisabled;
+    std::function<void(Control&)> on_disabled;
     // Called by the backend when the native text changed.
     void changed();
 

@@ -8,47 +8,47 @@ namespace tk {
 
 Form::~Form() = default;
 
-FieldBinding Form::bindField(const std::string&, Control&) { return FieldBinding::NoSuchField; }
+FieldBinding Form::bind_field(const std::string&, Control&) { return FieldBinding::NoSuchField; }
 
-NotifyEvent Form::methodByName(const std::string&) { return nullptr; }
+NotifyEvent Form::method_by_name(const std::string&) { return nullptr; }
 
-Control* Form::findControl(const std::string& name) const {
+Control* Form::find_control(const std::string& name) const {
     for (const auto& control : controls_)
         if (control->name() == name) return control.get();
     return nullptr;
 }
 
-Button* Form::defaultButton() const {
+Button* Form::default_button() const {
     for (const auto& control : controls_)
-        if (control->isButton() && static_cast<Button*>(control.get())->isDefault())
+        if (control->is_button() && static_cast<Button*>(control.get())->is_default())
             return static_cast<Button*>(control.get());
     return nullptr;
 }
 
-std::vector<Control*> Form::tabOrder() const {
+std::vector<Control*> Form::tab_order() const {
     std::vector<Control*> order;
     for (const auto& control : controls_) order.push_back(control.get());
     std::stable_sort(order.begin(), order.end(),
-                     [](const Control* a, const Control* b) { return a->tabOrder < b->tabOrder; });
+                     [](const Control* a, const Control* b) { return a->tab_order < b->tab_order; });
     return order;
 }
 
-void Form::setFocus(Control* control) {
-    if (!control || !control->canFocus()) return;
+void Form::set_focus(Control* control) {
+    if (!control || !control->can_focus()) return;
     focused_ = control;
-    if (control->peer()) control->peer()->setFocus();
+    if (control->peer()) control->peer()->set_focus();
 }
 
-void Form::focusFirst() {
-    for (Control* control : tabOrder())
-        if (control->canFocus()) {
-            setFocus(control);
+void Form::focus_first() {
+    for (Control* control : tab_order())
+        if (control->can_focus()) {
+            set_focus(control);
             return;
         }
 }
 
-void Form::focusNext(bool forward) {
-    std::vector<Control*> order = tabOrder();
+void Form::focus_next(bool forward) {
+    std::vector<Control*> order = tab_order();
     if (order.empty()) return;
     auto at = std::find(order.begin(), order.end(), focused_);
     std::size_t start = at == order.end() ? (forward ? order.size() - 1 : 0)
@@ -56,47 +56,47 @@ void Form::focusNext(bool forward) {
     for (std::size_t step = 1; step <= order.size(); ++step) {
         std::size_t index = forward ? (start + step) % order.size()
                                     : (start + order.size() - step % order.size()) % order.size();
-        if (order[index]->canFocus()) {
-            setFocus(order[index]);
+        if (order[index]->can_focus()) {
+            set_focus(order[index]);
             return;
         }
     }
 }
 
 void Form::activated() {
-    if (focused_ && focused_->canFocus())
-        setFocus(focused_);
+    if (focused_ && focused_->can_focus())
+        set_focus(focused_);
     else
-        focusFirst();
+        focus_first();
 }
 
-void Form::focusChanged(Control* control) { focused_ = control; }
+void Form::focus_changed(Control* control) { focused_ = control; }
 
-void Form::applyEnabledStates() {
+void Form::apply_enabled_states() {
     for (const auto& control : controls_)
-        if (control->peer()) control->peer()->setEnabled(control->enabled());
+        if (control->peer()) control->peer()->set_enabled(control->enabled());
 }
 
 void Form::Close() {
-    if (onClose) onClose();
+    if (on_close) on_close();
 }
 
-void Form::attachPeer(std::unique_ptr<FormPeer> peer) { peer_ = std::move(peer); }
+void Form::attach_peer(std::unique_ptr<FormPeer> peer) { peer_ = std::move(peer); }
 
-bool Form::setProperty(const std::string& name, const PropertyValue& value) {
-    if (name == "Left") bounds.left = static_cast<int>(asInteger(name, value));
-    else if (name == "Top") bounds.top = static_cast<int>(asInteger(name, value));
-    else if (name == "ClientWidth") bounds.width = static_cast<int>(asInteger(name, value));
-    else if (name == "ClientHeight") bounds.height = static_cast<int>(asInteger(name, value));
-    else if (name == "Caption") caption_ = asString(name, value);
+bool Form::set_property(const std::string& name, const PropertyValue& value) {
+    if (name == "Left") bounds.left = static_cast<int>(as_integer(name, value));
+    else if (name == "Top") bounds.top = static_cast<int>(as_integer(name, value));
+    else if (name == "ClientWidth") bounds.width = static_cast<int>(as_integer(name, value));
+    else if (name == "ClientHeight") bounds.height = static_cast<int>(as_integer(name, value));
+    else if (name == "Caption") caption_ = as_string(name, value);
     else return false;
     return true;
 }
 
-Control& Form::addControl(std::unique_ptr<Control> control) {
+Control& Form::add_control(std::unique_ptr<Control> control) {
     // A disabled control loses the focus to the next one, as the system would leave it nowhere.
-    control->onDisabled = [this](Control& disabled) {
-        if (focused_ == &disabled) focusNext(true);
+    control->on_disabled = [this](Control& disabled) {
+        if (focused_ == &disabled) focus_next(true);
     };
     controls_.push_back(std::move(control));
     return *controls_.back();

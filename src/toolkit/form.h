@@ -18,7 +18,7 @@ enum class FieldBinding { NoSuchField, Bound, WrongClass };
 
 // Stores `control` in a typed field if it is of the field's class.
 template <class T>
-FieldBinding bindFieldAs(T*& field, Control& control) {
+FieldBinding bind_field_as(T*& field, Control& control) {
     T* typed = dynamic_cast<T*>(&control);
     if (!typed) return FieldBinding::WrongClass;
     field = typed;
@@ -34,57 +34,57 @@ public:
 
 class Form {
 public:
-    explicit Form(WidgetSet& widgetSet) : widgetSet_(widgetSet) {}
+    explicit Form(WidgetSet& widget_set) : widget_set_(widget_set) {}
     virtual ~Form();
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
 
     // The class name; the form description is the resource of that name in capitals.
-    virtual const char* className() const = 0;
+    virtual const char* class_name() const = 0;
 
     // Published fields and methods, bound by name when the description is read.
-    virtual FieldBinding bindField(const std::string& name, Control& control);
-    virtual NotifyEvent methodByName(const std::string& name);
+    virtual FieldBinding bind_field(const std::string& name, Control& control);
+    virtual NotifyEvent method_by_name(const std::string& name);
 
     // The platform the window lives on, for its dialogs.
-    WidgetSet& widgetSet() const { return widgetSet_; }
+    WidgetSet& widget_set() const { return widget_set_; }
     const std::string& name() const { return name_; }
     const std::string& caption() const { return caption_; }
     Rect bounds;  // left and top of the window; width and height of its client area
 
     const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
-    Control* findControl(const std::string& name) const;
-    Button* defaultButton() const;
+    Control* find_control(const std::string& name) const;
+    Button* default_button() const;
     // The controls in tab order.
-    std::vector<Control*> tabOrder() const;
+    std::vector<Control*> tab_order() const;
 
     Control* focused() const { return focused_; }
-    void setFocus(Control* control);
-    void focusFirst();          // the first control in tab order that can take the focus
-    void focusNext(bool forward);
+    void set_focus(Control* control);
+    void focus_first();          // the first control in tab order that can take the focus
+    void focus_next(bool forward);
     void activated();           // the window became active
-    void focusChanged(Control* control);  // reported by the backend
+    void focus_changed(Control* control);  // reported by the backend
 
     // Hands each control's enabled state to its native control. Enabling or
     // disabling a native button repaints it at once, about a millisecond
     // under Wine, and INIT disables Program and enables it again: so this
     // runs once the outermost event is done, and before any dialog.
-    void applyEnabledStates();
+    void apply_enabled_states();
 
-    // Asks the window to close; nothing objects, and onClose runs.
+    // Asks the window to close; nothing objects, and on_close runs.
     void Close();
-    std::function<void()> onClose;  // set by the application: closing its window ends it
+    std::function<void()> on_close;  // set by the application: closing its window ends it
 
-    void attachPeer(std::unique_ptr<FormPeer> peer);
+    void attach_peer(std::unique_ptr<FormPeer> peer);
     FormPeer* peer() const { return peer_.get(); }
 
     // Used by the description loader.
-    void setName(const std::string& name) { name_ = name; }
-    bool setProperty(const std::string& name, const PropertyValue& value);
-    Control& addControl(std::unique_ptr<Control> control);
+    void set_name(const std::string& name) { name_ = name; }
+    bool set_property(const std::string& name, const PropertyValue& value);
+    Control& add_control(std::unique_ptr<Control> control);
 
 private:
-    WidgetSet& widgetSet_;
+    WidgetSet& widget_set_;
     std::string name_;
     std::string caption_;
     std::vector<std::unique_ptr<Control>> controls_;

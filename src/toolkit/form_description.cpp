@@ -18,9 +18,9 @@ class Parser {
 public:
     explicit Parser(const std::string& text) : text_(text) {}
 
-    ObjectDescription parseDocument() {
-        ObjectDescription root = parseObject(0);
-        skipBlanks();
+    ObjectDescription parse_document() {
+        ObjectDescription root = parse_object(0);
+        skip_blanks();
         if (pos_ != text_.size()) fail("text after the final end");
         return root;
     }
@@ -30,7 +30,7 @@ private:
         throw EFormDescriptionError("Form description, line " + std::to_string(line_) + ": " + what);
     }
 
-    void skipBlanks() {
+    void skip_blanks() {
         while (pos_ < text_.size()) {
             char c = text_[pos_];
             if (c == '\n') ++line_;
@@ -39,19 +39,19 @@ private:
         }
     }
 
-    static bool isNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-    static bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+    static bool is_name_start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+    static bool is_name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
     std::string name() {
-        skipBlanks();
-        if (pos_ >= text_.size() || !isNameStart(text_[pos_])) fail("a name was expected");
+        skip_blanks();
+        if (pos_ >= text_.size() || !is_name_start(text_[pos_])) fail("a name was expected");
         std::size_t start = pos_;
-        while (pos_ < text_.size() && isNameChar(text_[pos_])) ++pos_;
+        while (pos_ < text_.size() && is_name_char(text_[pos_])) ++pos_;
         return text_.substr(start, pos_ - start);
     }
 
     // A property name may be dotted: EditLabel.Caption.
-    std::string dottedName(std::string first) {
+    std::string dotted_name(std::string first) {
         while (pos_ < text_.size() && text_[pos_] == '.') {
             ++pos_;
             first += "." + name();
@@ -60,40 +60,40 @@ private:
     }
 
     void expect(char c) {
-        skipBlanks();
+        skip_blanks();
         if (pos_ >= text_.size() || text_[pos_] != c) fail(std::string("'") + c + "' was expected");
         ++pos_;
     }
 
     bool peek(char c) {
-        skipBlanks();
+        skip_blanks();
         return pos_ < text_.size() && text_[pos_] == c;
     }
 
-    ObjectDescription parseObject(int depth) {
+    ObjectDescription parse_object(int depth) {
         if (depth > kMaxDepth) fail("objects nested too deeply");
         ObjectDescription object;
         if (name() != "object") fail("'object' was expected");
         object.line = line_;
         object.name = name();
         expect(':');
-        object.className = name();
+        object.class_name = name();
         for (;;) {
             std::string word = name();
             if (word == "end") return object;
             if (word == "object") {
                 pos_ -= word.size();
-                object.children.push_back(parseObject(depth + 1));
+                object.children.push_back(parse_object(depth + 1));
                 continue;
             }
-            std::string property = dottedName(word);
+            std::string property = dotted_name(word);
             expect('=');
             object.properties.emplace_back(property, value());
         }
     }
 
     PropertyValue value() {
-        skipBlanks();
+        skip_blanks();
         PropertyValue v;
         v.line = line_;
         if (pos_ >= text_.size()) fail("a value was expected");
@@ -101,11 +101,11 @@ private:
         if (c == '(') {
             ++pos_;
             v.kind = PropertyValue::Kind::StringList;
-            while (!peek(')')) v.list.push_back(stringValue());
+            while (!peek(')')) v.list.push_back(string_value());
             ++pos_;
         } else if (c == '\'' || c == '#') {
             v.kind = PropertyValue::Kind::String;
-            v.text = stringValue();
+            v.text = string_value();
         } else if (c == '-' || std::isdigit(static_cast<unsigned char>(c))) {
             v.kind = PropertyValue::Kind::Integer;
             v.integer = integer();
@@ -132,8 +132,8 @@ private:
 
     // Quoted pieces ('it''s') and character codes (#13) follow each other
     // without blanks; a '+' joins pieces across lines.
-    std::string stringValue() {
-        skipBlanks();
+    std::string string_value() {
+        skip_blanks();
         std::string result;
         bool any = false;
         bool joined = false;  // a '+' was read and wants a piece after it
@@ -169,7 +169,7 @@ private:
                 joined = false;
             } else if (any && !joined && peek('+')) {
                 ++pos_;
-                skipBlanks();
+                skip_blanks();
                 joined = true;
             } else {
                 break;
@@ -186,19 +186,19 @@ private:
 
 }  // namespace
 
-ObjectDescription parseFormDescription(const std::string& text) { return Parser(text).parseDocument(); }
+ObjectDescription parse_form_description(const std::string& text) { return Parser(text).parse_document(); }
 
-std::int64_t asInteger(const std::string& property, const PropertyValue& value) {
+std::int64_t as_integer(const std::string& property, const PropertyValue& value) {
     if (value.kind != PropertyValue::Kind::Integer) mismatch(property, value, "a number");
     return value.integer;
 }
 
-const std::string& asString(const std::string& property, const PropertyValue& value) {
+const std::string& as_string(const std::string& property, const PropertyValue& value) {
     if (value.kind != PropertyValue::Kind::String) mismatch(property, value, "a text");
     return value.text;
 }
 
-bool asBoolean(const std::string& property, const PropertyValue& value) {
+bool as_boolean(const std::string& property, const PropertyValue& value) {
     if (value.kind == PropertyValue::Kind::Identifier) {
         if (value.text == "True") return true;
         if (value.text == "False") return false;
@@ -206,12 +206,12 @@ bool asBoolean(const std::string& property, const PropertyValue& value) {
     mismatch(property, value, "True or False");
 }
 
-const std::string& asIdentifier(const std::string& property, const PropertyValue& value) {
+const std::string& as_identifier(const std::string& property, const PropertyValue& value) {
     if (value.kind != PropertyValue::Kind::Identifier) mismatch(property, value, "a name");
     return value.text;
 }
 
-const std::vector<std::string>& asStringList(const std::string& property, const PropertyValue& value) {
+const std::vector<std::string>& as_string_list(const std::string& property, const PropertyValue& value) {
     if (value.kind != PropertyValue::Kind::StringList) mismatch(property, value, "a list of texts");
     return value.list;
 }

@@ -33,21 +33,21 @@ struct PropertyValue {
 };
 
 // Typed access; each throws EFormDescriptionError naming the property on a kind mismatch.
-std::int64_t asInteger(const std::string& property, const PropertyValue& value);
-const std::string& asString(const std::string& property, const PropertyValue& value);
-bool asBoolean(const std::string& property, const PropertyValue& value);
-const std::string& asIdentifier(const std::string& property, const PropertyValue& value);
-const std::vector<std::string>& asStringList(const std::string& property, const PropertyValue& value);
+std::int64_t as_integer(const std::string& property, const PropertyValue& value);
+const std::string& as_string(const std::string& property, const PropertyValue& value);
+bool as_boolean(const std::string& property, const PropertyValue& value);
+const std::string& as_identifier(const std::string& property, const PropertyValue& value);
+const std::vector<std::string>& as_string_list(const std::string& property, const PropertyValue& value);
 
 struct ObjectDescription {
     std::string name;
-    std::string className;
+    std::string class_name;
     int line = 0;
     std::vector<std::pair<std::string, PropertyValue>> properties;
     std::vector<ObjectDescription> children;
 };
 
 // Throws EFormDescriptionError with the line number on any malformed input.
-ObjectDescription parseFormDescription(const std::string& text);
+ObjectDescription parse_form_description(const std::string& text);
 
 }  // namespace tk

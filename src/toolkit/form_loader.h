@@ -10,6 +10,6 @@ namespace tk {
 class Form;
 
 // Throws EFormDescriptionError for anything it cannot apply.
-void loadFormDescription(Form& form, const std::string& text);
+void load_form_description(Form& form, const std::string& text);
 
 }  // namespace tk

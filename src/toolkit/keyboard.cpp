@@ -7,17 +7,17 @@
 
 namespace tk {
 
-bool KeyboardHandler::keyDown(Control* target, Key key, ShiftState shift) {
+bool KeyboardHandler::key_down(Control* target, Key key, ShiftState shift) {
     switch (key) {
     case Key::Tab:
         if (shift.ctrl || shift.alt) return false;
-        form_.focusNext(!shift.shift);
+        form_.focus_next(!shift.shift);
         return true;
     case Key::Return:
         // Remember where Enter went down: a release elsewhere (say, after a
         // dialog took the press) must not start anything.
-        returnPressedOn_ = shift.none() ? target : nullptr;
-        return target == nullptr || !target->takesReturn();
+        return_pressed_on_ = shift.none() ? target : nullptr;
+        return target == nullptr || !target->takes_return();
     case Key::Escape:
     case Key::Other:
         break;
@@ -25,21 +25,21 @@ bool KeyboardHandler::keyDown(Control* target, Key key, ShiftState shift) {
     return false;
 }
 
-bool KeyboardHandler::keyUp(Control* target, Key key, ShiftState shift) {
+bool KeyboardHandler::key_up(Control* target, Key key, ShiftState shift) {
     if (key != Key::Return) return false;
-    bool pressedHere = returnPressedOn_ == target && target != nullptr;
-    returnPressedOn_ = nullptr;
-    if (target && target->takesReturn()) return false;
-    if (pressedHere && shift.none()) activateDefault(target);
+    bool pressed_here = return_pressed_on_ == target && target != nullptr;
+    return_pressed_on_ = nullptr;
+    if (target && target->takes_return()) return false;
+    if (pressed_here && shift.none()) activate_default(target);
     return true;
 }
 
-bool KeyboardHandler::keyChar(Control* target, Key key) {
+bool KeyboardHandler::key_char(Control* target, Key key) {
     switch (key) {
     case Key::Tab:
         return true;
     case Key::Return:
-        return target == nullptr || !target->takesReturn();
+        return target == nullptr || !target->takes_return();
     case Key::Escape:
         return true;  // a bare Escape character only makes edit boxes beep
     case Key::Other:
@@ -51,19 +51,19 @@ bool KeyboardHandler::keyChar(Control* target, Key key) {
 bool KeyboardHandler::accelerator(char character) {
     const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
     if (letter == 0) return false;
-    for (Control* control : form_.tabOrder()) {
-        if (!control->isButton()) continue;
+    for (Control* control : form_.tab_order()) {
+        if (!control->is_button()) continue;
         auto* button = static_cast<Button*>(control);
-        if (button->accelerator() != letter || !button->takesClicks()) continue;
+        if (button->accelerator() != letter || !button->takes_clicks()) continue;
         click_(*button);
         return true;
     }
     return false;
 }
 
-void KeyboardHandler::activateDefault(Control* target) {
+void KeyboardHandler::activate_default(Control* target) {
     // The button itself refuses the click while it is disabled or hidden.
-    Button* button = target->isButton() ? static_cast<Button*>(target) : form_.defaultButton();
+    Button* button = target->is_button() ? static_cast<Button*>(target) : form_.default_button();
     if (button) click_(*button);
 }
 

@@ -30,21 +30,21 @@ public:
     KeyboardHandler(Form& form, ButtonClick click) : form_(form), click_(std::move(click)) {}
 
     // Each returns true when the key was handled here and the control must not see it.
-    bool keyDown(Control* target, Key key, ShiftState shift);
-    bool keyUp(Control* target, Key key, ShiftState shift);
+    bool key_down(Control* target, Key key, ShiftState shift);
+    bool key_up(Control* target, Key key, ShiftState shift);
     // The character message that follows a key press (Tab, CR, Escape).
-    static bool keyChar(Control* target, Key key);
+    static bool key_char(Control* target, Key key);
     // Alt with a character key, from whichever control has the focus: clicks
     // the first button in tab order whose caption marks that letter and that
     // is enabled and visible. False when no button answers.
     bool accelerator(char character);
 
 private:
-    void activateDefault(Control* target);
+    void activate_default(Control* target);
 
     Form& form_;
     ButtonClick click_;
-    Control* returnPressedOn_ = nullptr;
+    Control* return_pressed_on_ = nullptr;
 };
 
 }  // namespace tk

@@ -4,25 +4,25 @@
 
 namespace tk {
 
-Rect LabeledEdit::labelBounds() const {
-    return Rect{bounds.left, bounds.top - labelSpacing_ - labelHeight_, bounds.width, labelHeight_};
+Rect LabeledEdit::label_bounds() const {
+    return Rect{bounds.left, bounds.top - label_spacing_ - label_height_, bounds.width, label_height_};
 }
 
-bool LabeledEdit::setProperty(const std::string& name, const PropertyValue& value) {
+bool LabeledEdit::set_property(const std::string& name, const PropertyValue& value) {
     if (name == "Text") {
-        text_ = asString(name, value);
+        text_ = as_string(name, value);
     } else if (name == "EditLabel.Caption") {
-        labelCaption_ = asString(name, value);
+        label_caption_ = as_string(name, value);
     } else if (name == "EditLabel.Height") {
-        labelHeight_ = static_cast<int>(asInteger(name, value));
+        label_height_ = static_cast<int>(as_integer(name, value));
     } else if (name == "LabelSpacing") {
-        labelSpacing_ = static_cast<int>(asInteger(name, value));
+        label_spacing_ = static_cast<int>(as_integer(name, value));
     } else if (name == "LabelPosition") {
-        if (asIdentifier(name, value) != "lpAbove")
+        if (as_identifier(name, value) != "lpAbove")
             throw EFormDescriptionError("Form description, line " + std::to_string(value.line) +
                                         ": only labels above the box are supported");
     } else {
-        return Control::setProperty(name, value);
+        return Control::set_property(name, value);
     }
     return true;
 }

@@ -8,18 +8,18 @@ namespace tk {
 class LabeledEdit : public Control {
 public:
     using Control::Control;
-    const char* className() const override { return "TLabeledEdit"; }
+    const char* class_name() const override { return "TLabeledEdit"; }
 
-    const std::string& labelCaption() const { return labelCaption_; }
+    const std::string& label_caption() const { return label_caption_; }
     // The label sits above the box, spanning its width, LabelSpacing pixels above it.
-    Rect labelBounds() const;
+    Rect label_bounds() const;
 
-    bool setProperty(const std::string& name, const PropertyValue& value) override;
+    bool set_property(const std::string& name, const PropertyValue& value) override;
 
 private:
-    std::string labelCaption_;
-    int labelHeight_ = 15;
-    int labelSpacing_ = 3;
+    std::string label_caption_;
+    int label_height_ = 15;
+    int label_spacing_ = 3;
 };
 
 }  // namespace tk

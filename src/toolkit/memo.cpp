@@ -2,23 +2,23 @@
 
 namespace tk {
 
-void Memo::addLine(const std::string& line) {
+void Memo::add_line(const std::string& line) {
     // Appending at the end keeps the cost independent of what the box holds.
-    std::string piece = lineCount_ == 0 ? line : "\r\n" + line;
+    std::string piece = line_count_ == 0 ? line : "\r\n" + line;
     if (peer())
-        peer()->appendText(piece);
+        peer()->append_text(piece);
     else
         text_ += piece;
-    ++lineCount_;
+    ++line_count_;
 }
 
-bool Memo::setProperty(const std::string& name, const PropertyValue& value) {
+bool Memo::set_property(const std::string& name, const PropertyValue& value) {
     if (name == "Lines.Strings") {
-        for (const std::string& line : asStringList(name, value)) addLine(line);
+        for (const std::string& line : as_string_list(name, value)) add_line(line);
     } else if (name == "ReadOnly") {
-        readOnly_ = asBoolean(name, value);
+        read_only_ = as_boolean(name, value);
     } else {
-        return Control::setProperty(name, value);
+        return Control::set_property(name, value);
     }
     return true;
 }

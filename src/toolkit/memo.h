@@ -11,19 +11,19 @@ namespace tk {
 class Memo : public Control {
 public:
     using Control::Control;
-    const char* className() const override { return "TMemo"; }
-    bool takesReturn() const override { return true; }
+    const char* class_name() const override { return "TMemo"; }
+    bool takes_return() const override { return true; }
 
     // Appends a line; the lines are the box's native text joined with CR LF.
-    void addLine(const std::string& line);
+    void add_line(const std::string& line);
 
-    bool readOnly() const { return readOnly_; }
+    bool read_only() const { return read_only_; }
 
-    bool setProperty(const std::string& name, const PropertyValue& value) override;
+    bool set_property(const std::string& name, const PropertyValue& value) override;
 
 private:
-    std::size_t lineCount_ = 0;
-    bool readOnly_ = false;
+    std::size_t line_count_ = 0;
+    bool read_only_ = false;
 };
 
 }  // namespace tk

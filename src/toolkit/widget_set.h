@@ -23,23 +23,23 @@ class WidgetSet {
 public:
     virtual ~WidgetSet() = default;
     // Prepares the platform and loads the application icon of that resource name.
-    virtual void initialize(const std::string& iconResource) = 0;
-    virtual std::optional<std::string> findResource(const std::string& name) const = 0;
+    virtual void initialize(const std::string& icon_resource) = 0;
+    virtual std::optional<std::string> find_resource(const std::string& name) const = 0;
     // Creates the native window and controls and attaches them as peers; what
     // the window receives goes to `application`.
-    virtual void createFormWindow(Form& form, Application& application) = 0;
+    virtual void create_form_window(Form& form, Application& application) = 0;
     // Processes messages until terminate() was called.
-    virtual void runMessageLoop() = 0;
+    virtual void run_message_loop() = 0;
     virtual void terminate() = 0;
     // A modal message box; returns mrOk or mrCancel (closing it counts as Cancel
     // where there is a Cancel button, else as OK). The window shows its
     // controls' enabled states first.
-    virtual int messageBox(const std::string& caption, const std::string& text, DialogType type,
+    virtual int message_box(const std::string& caption, const std::string& text, DialogType type,
                            DialogButtons buttons) = 0;
     // The program file's name without its extension.
-    virtual std::string programName() const = 0;
+    virtual std::string program_name() const = 0;
     // Ends the program at once with this exit code.
-    virtual void halt(int exitCode) = 0;
+    virtual void halt(int exit_code) = 0;
 };
 
 }  // namespace tk

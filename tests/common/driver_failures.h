@@ -32,8 +32,8 @@ struct Failure {
     const char* line;                 // the run's last line, followed by the status
     std::string log;                  // what the run adds to the log
     std::size_t calls;                // how many calls of kFullRun the run makes
-    bool closeAfter;                  // and one FT_Close after the failed call
-    bool leavesHandleOpen;            // a failed close leaves its handle open by necessity
+    bool close_after;                  // and one FT_Close after the failed call
+    bool leaves_handle_open;            // a failed close leaves its handle open by necessity
     std::uint32_t status;             // the status where one run per row is enough
 };
 
@@ -56,20 +56,20 @@ inline const std::vector<Failure> kFailures = {
 };
 
 // The scenario line that makes the row's call fail with the status.
-inline std::string failLine(const Failure& f, std::uint32_t status) {
+inline std::string fail_line(const Failure& f, std::uint32_t status) {
     return std::string("fail ") + f.call + " status=" + std::to_string(status) + " call=" + std::to_string(f.nth) +
            "\n";
 }
 
 // The device calls the run makes.
-inline std::vector<std::string> callsMade(const Failure& f) {
+inline std::vector<std::string> calls_made(const Failure& f) {
     std::vector<std::string> calls(kFullRun.begin(), kFullRun.begin() + static_cast<long>(f.calls));
-    if (f.closeAfter) calls.push_back("FT_Close");
+    if (f.close_after) calls.push_back("FT_Close");
     return calls;
 }
 
 // The lines the run adds to the message list, with the serial number it made.
-inline std::vector<std::string> runLines(const Failure& f, std::uint32_t status, const std::string& serial) {
+inline std::vector<std::string> run_lines(const Failure& f, std::uint32_t status, const std::string& serial) {
     std::vector<std::string> lines = {"", "Programming device ..."};
     for (std::string line : f.before) {
         std::size_t at = line.find("<SN>");

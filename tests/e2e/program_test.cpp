@@ -188,8 +188,8 @@ std::vector<FailCase> fail_cases() {
     using namespace driver_failures;
     std::vector<FailCase> cases;
     for (const Failure& f : kFailures)
-        cases.push_back({f.name, kAdapter + failLine(f, f.status), nullptr, runLines(f, f.status, "<SN>"),
-                         callsMade(f), f.log});
+        cases.push_back({f.name, kAdapter + fail_line(f, f.status), nullptr, run_lines(f, f.status, "<SN>"),
+                         calls_made(f), f.log});
     const std::vector<std::string> before = {"", "Programming device ..."};
     auto lines_then = [&](std::vector<std::string> more) {
         more.insert(more.begin(), before.begin(), before.end());

@@ -15,7 +15,7 @@ namespace platform {
 namespace {
 
 // The station names paths the Windows way; turn the separators round here.
-std::string nativePath(std::string path) {
+std::string native_path(std::string path) {
     for (char& c : path)
         if (c == '\\') c = '/';
     return path;
@@ -33,7 +33,7 @@ public:
         ssize_t n = ::write(fd_, data, size);
         result.ok = n >= 0;
         result.written = n >= 0 ? static_cast<std::size_t>(n) : 0;
-        if (!result.ok) result.errorCode = static_cast<std::uint32_t>(errno);
+        if (!result.ok) result.error_code = static_cast<std::uint32_t>(errno);
         return result;
     }
 
@@ -43,11 +43,11 @@ private:
 
 class PosixFileSystem final : public FileSystem {
 public:
-    void createDirectory(const std::string& path) override { ::mkdir(nativePath(path).c_str(), 0777); }
+    void create_directory(const std::string& path) override { ::mkdir(native_path(path).c_str(), 0777); }
 
-    std::unique_ptr<File> openForAppend(const std::string& path) override {
+    std::unique_ptr<File> open_for_append(const std::string& path) override {
         // O_DSYNC: each write is on the disk when it returns (write-through).
-        int fd = ::open(nativePath(path).c_str(), O_RDWR | O_CREAT | O_APPEND | O_DSYNC | O_CLOEXEC, 0666);
+        int fd = ::open(native_path(path).c_str(), O_RDWR | O_CREAT | O_APPEND | O_DSYNC | O_CLOEXEC, 0666);
         if (fd < 0) return nullptr;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {  // closest thing to "no sharing"
             ::close(fd);
@@ -59,7 +59,7 @@ public:
 
 }  // namespace
 
-LocalTime systemLocalNow() {
+LocalTime system_local_now() {
     timeval tv{};
     gettimeofday(&tv, nullptr);
     std::tm tm{};
@@ -69,11 +69,11 @@ LocalTime systemLocalNow() {
                      tm.tm_min, tm.tm_sec, static_cast<int>(tv.tv_usec / 1000)};
 }
 
-void systemSleepMilliseconds(unsigned milliseconds) {
+void system_sleep_milliseconds(unsigned milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-FileSystem& systemFileSystem() {
+FileSystem& system_file_system() {
     static PosixFileSystem fs;
     return fs;
 }

@@ -17,7 +17,7 @@ public:
         DWORD written = 0;
         result.ok = WriteFile(handle_, data, static_cast<DWORD>(size), &written, nullptr) != 0;
         result.written = written;
-        if (!result.ok) result.errorCode = GetLastError();
+        if (!result.ok) result.error_code = GetLastError();
         return result;
     }
 
@@ -27,9 +27,9 @@ private:
 
 class Win32FileSystem final : public FileSystem {
 public:
-    void createDirectory(const std::string& path) override { CreateDirectoryA(path.c_str(), nullptr); }
+    void create_directory(const std::string& path) override { CreateDirectoryA(path.c_str(), nullptr); }
 
-    std::unique_ptr<File> openForAppend(const std::string& path) override {
+    std::unique_ptr<File> open_for_append(const std::string& path) override {
         // No sharing: nobody else may open the production record while we hold
         // it. Write-through: a line is on the disk when its write returns, so
         // that it survives a power cut a moment later.
@@ -47,15 +47,15 @@ public:
 
 }  // namespace
 
-LocalTime systemLocalNow() {
+LocalTime system_local_now() {
     SYSTEMTIME st;
     GetLocalTime(&st);
     return LocalTime{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds};
 }
 
-void systemSleepMilliseconds(unsigned milliseconds) { Sleep(milliseconds); }
+void system_sleep_milliseconds(unsigned milliseconds) { Sleep(milliseconds); }
 
-FileSystem& systemFileSystem() {
+FileSystem& system_file_system() {
     static Win32FileSystem fs;
     return fs;
 }

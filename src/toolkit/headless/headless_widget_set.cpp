@@ -12,17 +12,17 @@ class MemoryControlPeer : public ControlPeer {
 public:
     MemoryControlPeer(Control& control, std::string text) : control_(control), text_(std::move(text)) {}
     std::string text() const override { return text_; }
-    const std::string& textRef() const { return text_; }
-    void setText(const std::string& text) override {
+    const std::string& text_ref() const { return text_; }
+    void set_text(const std::string& text) override {
         text_ = text;
         control_.changed();
     }
-    void appendText(const std::string& text) override {
+    void append_text(const std::string& text) override {
         text_ += text;
         control_.changed();
     }
-    void setEnabled(bool) override {}
-    void setFocus() override { control_.form().focusChanged(&control_); }
+    void set_enabled(bool) override {}
+    void set_focus() override { control_.form().focus_changed(&control_); }
 
 private:
     Control& control_;
@@ -40,30 +40,30 @@ private:
 
 }  // namespace
 
-const std::string& HeadlessWidgetSet::textOf(const Control& control) {
+const std::string& HeadlessWidgetSet::text_of(const Control& control) {
     static const std::string none;
     auto* peer = dynamic_cast<const MemoryControlPeer*>(control.peer());
-    return peer ? peer->textRef() : none;
+    return peer ? peer->text_ref() : none;
 }
 
-void HeadlessWidgetSet::initialize(const std::string& iconResource) {
-    iconLoaded_ = resources_.count(iconResource) != 0;
+void HeadlessWidgetSet::initialize(const std::string& icon_resource) {
+    icon_loaded_ = resources_.count(icon_resource) != 0;
 }
 
-std::optional<std::string> HeadlessWidgetSet::findResource(const std::string& name) const {
+std::optional<std::string> HeadlessWidgetSet::find_resource(const std::string& name) const {
     auto it = resources_.find(name);
     if (it == resources_.end()) return std::nullopt;
     return it->second;
 }
 
-void HeadlessWidgetSet::createFormWindow(Form& form, Application& application) {
+void HeadlessWidgetSet::create_form_window(Form& form, Application& application) {
     application_ = &application;
     for (const auto& control : form.controls())
-        control->attachPeer(std::make_unique<MemoryControlPeer>(*control, control->text()));
-    form.attachPeer(std::make_unique<MemoryFormPeer>(form));
+        control->attach_peer(std::make_unique<MemoryControlPeer>(*control, control->text()));
+    form.attach_peer(std::make_unique<MemoryFormPeer>(form));
 }
 
-int HeadlessWidgetSet::messageBox(const std::string& caption, const std::string& text, DialogType type,
+int HeadlessWidgetSet::message_box(const std::string& caption, const std::string& text, DialogType type,
                                   DialogButtons buttons) {
     dialogs_.push_back(RecordedDialog{caption, text, type, buttons});
     if (answers_.empty()) return mrOk;
@@ -73,32 +73,32 @@ int HeadlessWidgetSet::messageBox(const std::string& caption, const std::string&
 }
 
 void HeadlessWidgetSet::click(Button& button) {
-    if (!button.takesClicks()) return;
-    button.form().setFocus(&button);
-    application_->clickButton(button);
+    if (!button.takes_clicks()) return;
+    button.form().set_focus(&button);
+    application_->click_button(button);
 }
 
-void HeadlessWidgetSet::clickMessage(Button& button) { application_->clickButton(button); }
+void HeadlessWidgetSet::click_message(Button& button) { application_->click_button(button); }
 
-bool HeadlessWidgetSet::pressAlt(Form&, char character) { return application_->keyboard().accelerator(character); }
+bool HeadlessWidgetSet::press_alt(Form&, char character) { return application_->keyboard().accelerator(character); }
 
-void HeadlessWidgetSet::keyDown(Form& form, Key key, ShiftState shift) {
-    application_->keyboard().keyDown(form.focused(), key, shift);
+void HeadlessWidgetSet::key_down(Form& form, Key key, ShiftState shift) {
+    application_->keyboard().key_down(form.focused(), key, shift);
 }
 
-void HeadlessWidgetSet::keyUp(Form& form, Key key, ShiftState shift) {
-    application_->keyboard().keyUp(form.focused(), key, shift);
+void HeadlessWidgetSet::key_up(Form& form, Key key, ShiftState shift) {
+    application_->keyboard().key_up(form.focused(), key, shift);
 }
 
-void HeadlessWidgetSet::pressKey(Form& form, Key key, ShiftState shift) {
-    keyDown(form, key, shift);
-    keyUp(form, key, shift);
+void HeadlessWidgetSet::press_key(Form& form, Key key, ShiftState shift) {
+    key_down(form, key, shift);
+    key_up(form, key, shift);
 }
 
 bool HeadlessWidgetSet::type(Control& control, const std::string& text) {
     auto* memo = dynamic_cast<Memo*>(&control);
-    if (memo && memo->readOnly()) return false;
-    control.setText(control.text() + text);
+    if (memo && memo->read_only()) return false;
+    control.set_text(control.text() + text);
     return true;
 }
 

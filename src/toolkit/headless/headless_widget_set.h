@@ -29,53 +29,53 @@ struct RecordedDialog {
 class HeadlessWidgetSet : public WidgetSet {
 public:
     // Resources the program would carry.
-    void setResource(const std::string& name, const std::string& content) { resources_[name] = content; }
-    void setProgramName(const std::string& name) { programName_ = name; }
+    void set_resource(const std::string& name, const std::string& content) { resources_[name] = content; }
+    void set_program_name(const std::string& name) { program_name_ = name; }
     // The answers of the next message boxes, in order; mrOk once they run out.
-    void answerDialogs(std::deque<int> answers) { answers_ = std::move(answers); }
+    void answer_dialogs(std::deque<int> answers) { answers_ = std::move(answers); }
 
     const std::vector<RecordedDialog>& dialogs() const { return dialogs_; }
     // A control's text as held in memory, without a copy (for long message lists).
-    static const std::string& textOf(const Control& control);
-    void clearDialogs() { dialogs_.clear(); }
-    std::optional<int> haltedWith() const { return haltCode_; }
-    bool loopTerminated() const { return terminated_; }
-    bool iconLoaded() const { return iconLoaded_; }
+    static const std::string& text_of(const Control& control);
+    void clear_dialogs() { dialogs_.clear(); }
+    std::optional<int> halted_with() const { return halt_code_; }
+    bool loop_terminated() const { return terminated_; }
+    bool icon_loaded() const { return icon_loaded_; }
 
     // Input as an operator gives it.
     void click(Button& button);                      // a mouse click: focus, then the click
     // A click that comes as a message, as another program sends it (a click
     // message to the button, or the button's click notification to the
     // window): it reaches the button whatever the button's state.
-    void clickMessage(Button& button);
+    void click_message(Button& button);
     // Alt and a character key on the focused control; whether a button took it.
-    bool pressAlt(Form& form, char character);
-    void pressKey(Form& form, Key key, ShiftState shift = {});  // down and up on the focused control
-    void keyDown(Form& form, Key key, ShiftState shift = {});
-    void keyUp(Form& form, Key key, ShiftState shift = {});
+    bool press_alt(Form& form, char character);
+    void press_key(Form& form, Key key, ShiftState shift = {});  // down and up on the focused control
+    void key_down(Form& form, Key key, ShiftState shift = {});
+    void key_up(Form& form, Key key, ShiftState shift = {});
     // Typing into a control; a read-only box keeps its text. Returns whether it changed.
     bool type(Control& control, const std::string& text);
 
     // WidgetSet
-    void initialize(const std::string& iconResource) override;
-    std::optional<std::string> findResource(const std::string& name) const override;
-    void createFormWindow(Form& form, Application& application) override;
-    void runMessageLoop() override {}
+    void initialize(const std::string& icon_resource) override;
+    std::optional<std::string> find_resource(const std::string& name) const override;
+    void create_form_window(Form& form, Application& application) override;
+    void run_message_loop() override {}
     void terminate() override { terminated_ = true; }
-    int messageBox(const std::string& caption, const std::string& text, DialogType type,
+    int message_box(const std::string& caption, const std::string& text, DialogType type,
                    DialogButtons buttons) override;
-    std::string programName() const override { return programName_; }
-    void halt(int exitCode) override { haltCode_ = exitCode; }
+    std::string program_name() const override { return program_name_; }
+    void halt(int exit_code) override { halt_code_ = exit_code; }
 
 private:
     Application* application_ = nullptr;  // the one whose window was created last
     std::map<std::string, std::string> resources_;
-    std::string programName_ = "progtool";
+    std::string program_name_ = "progtool";
     std::deque<int> answers_;
     std::vector<RecordedDialog> dialogs_;
-    std::optional<int> haltCode_;
+    std::optional<int> halt_code_;
     bool terminated_ = false;
-    bool iconLoaded_ = false;
+    bool icon_loaded_ = false;
 };
 
 }  // namespace headless

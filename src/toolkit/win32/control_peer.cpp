@@ -10,9 +10,9 @@ std::string Win32ControlPeer::text() const {
     return text;
 }
 
-void Win32ControlPeer::setText(const std::string& text) { SetWindowTextA(hwnd_, text.c_str()); }
+void Win32ControlPeer::set_text(const std::string& text) { SetWindowTextA(hwnd_, text.c_str()); }
 
-void Win32ControlPeer::appendText(const std::string& text) {
+void Win32ControlPeer::append_text(const std::string& text) {
     // Through the selection at the end: rewriting the whole text would cost
     // more with every line of a long shift. The length is asked in the
     // control's own (wide) characters: the ANSI question makes a version 6
@@ -23,11 +23,11 @@ void Win32ControlPeer::appendText(const std::string& text) {
     SendMessageA(hwnd_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-void Win32ControlPeer::setEnabled(bool enabled) {
+void Win32ControlPeer::set_enabled(bool enabled) {
     // Asked after every event: only a change reaches the control (and repaints it).
     if ((IsWindowEnabled(hwnd_) != FALSE) != enabled) EnableWindow(hwnd_, enabled ? TRUE : FALSE);
 }
 
-void Win32ControlPeer::setFocus() { SetFocus(hwnd_); }
+void Win32ControlPeer::set_focus() { SetFocus(hwnd_); }
 
 }  // namespace tk::win32

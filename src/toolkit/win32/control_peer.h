@@ -15,10 +15,10 @@ public:
     HWND hwnd() const { return hwnd_; }
 
     std::string text() const override;
-    void setText(const std::string& text) override;
-    void appendText(const std::string& text) override;
-    void setEnabled(bool enabled) override;
-    void setFocus() override;
+    void set_text(const std::string& text) override;
+    void append_text(const std::string& text) override;
+    void set_enabled(bool enabled) override;
+    void set_focus() override;
 
 private:
     HWND hwnd_;

@@ -16,7 +16,7 @@ namespace tk::win32 {
 namespace {
 
 const char kFormClass[] = "progtool.Form";
-HICON closeGlyph = nullptr;
+HICON close_glyph = nullptr;
 
 class Win32FormPeer : public FormPeer {
 public:
@@ -39,10 +39,10 @@ private:
     HFONT font_;
 };
 
-Application* applicationOf(HWND formWindow) {
-    return reinterpret_cast<Application*>(GetWindowLongPtrA(formWindow, GWLP_USERDATA));
+Application* application_of(HWND form_window) {
+    return reinterpret_cast<Application*>(GetWindowLongPtrA(form_window, GWLP_USERDATA));
 }
-Control* controlOf(HWND hwnd) { return reinterpret_cast<Control*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
+Control* control_of(HWND hwnd) { return reinterpret_cast<Control*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
 
 // Nothing may unwind through the system's window procedures.
 template <class Body>
@@ -55,8 +55,8 @@ LRESULT guarded(Application& application, Body body) {
     return 0;
 }
 
-Key keyOf(WPARAM virtualKey) {
-    switch (virtualKey) {
+Key key_of(WPARAM virtual_key) {
+    switch (virtual_key) {
     case VK_TAB: return Key::Tab;
     case VK_RETURN: return Key::Return;
     case VK_ESCAPE: return Key::Escape;
@@ -64,7 +64,7 @@ Key keyOf(WPARAM virtualKey) {
     }
 }
 
-Key keyOfChar(WPARAM character) {
+Key key_of_char(WPARAM character) {
     switch (character) {
     case '\t': return Key::Tab;
     case '\r': return Key::Return;
@@ -73,7 +73,7 @@ Key keyOfChar(WPARAM character) {
     }
 }
 
-ShiftState shiftState() {
+ShiftState shift_state() {
     ShiftState state;
     state.shift = GetKeyState(VK_SHIFT) < 0;
     state.ctrl = GetKeyState(VK_CONTROL) < 0;
@@ -82,31 +82,31 @@ ShiftState shiftState() {
 }
 
 // Every control's window passes its keys and focus changes to the toolkit first.
-LRESULT CALLBACK controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+LRESULT CALLBACK control_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
     auto& application = *reinterpret_cast<Application*>(data);
-    Control* control = controlOf(hwnd);
+    Control* control = control_of(hwnd);
     return guarded(application, [&]() -> LRESULT {
         switch (message) {
         case WM_KEYDOWN:
-            if (keyOf(wParam) != Key::Other &&
-                application.keyboard().keyDown(control, keyOf(wParam), shiftState()))
+            if (key_of(wParam) != Key::Other &&
+                application.keyboard().key_down(control, key_of(wParam), shift_state()))
                 return 0;
             break;
         case WM_KEYUP:
-            if (keyOf(wParam) != Key::Other && application.keyboard().keyUp(control, keyOf(wParam), shiftState()))
+            if (key_of(wParam) != Key::Other && application.keyboard().key_up(control, key_of(wParam), shift_state()))
                 return 0;
             break;
         case WM_CHAR:
-            if (keyOfChar(wParam) != Key::Other && KeyboardHandler::keyChar(control, keyOfChar(wParam))) return 0;
+            if (key_of_char(wParam) != Key::Other && KeyboardHandler::key_char(control, key_of_char(wParam))) return 0;
             break;
         case WM_SYSCHAR:
             if (application.keyboard().accelerator(static_cast<char>(wParam))) return 0;
             break;
         case WM_SETFOCUS:
-            control->form().focusChanged(control);
+            control->form().focus_changed(control);
             break;
         case WM_NCDESTROY:
-            RemoveWindowSubclass(hwnd, controlProc, 0);
+            RemoveWindowSubclass(hwnd, control_proc, 0);
             break;
         default:
             break;
@@ -115,27 +115,27 @@ LRESULT CALLBACK controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     });
 }
 
-LRESULT CALLBACK formProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    Application* application = applicationOf(hwnd);
+LRESULT CALLBACK form_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Application* application = application_of(hwnd);
     Form* form = application ? application->MainForm() : nullptr;
     if (!form) return DefWindowProcA(hwnd, message, wParam, lParam);
     return guarded(*application, [&]() -> LRESULT {
         switch (message) {
         case WM_COMMAND: {
-            Control* control = lParam ? controlOf(reinterpret_cast<HWND>(lParam)) : nullptr;
+            Control* control = lParam ? control_of(reinterpret_cast<HWND>(lParam)) : nullptr;
             if (!control) break;
-            if (HIWORD(wParam) == BN_CLICKED && control->isButton()) {
+            if (HIWORD(wParam) == BN_CLICKED && control->is_button()) {
                 // Also what another program's click message brings, to a
                 // disabled button as well: the button itself refuses it then.
-                application->clickButton(*static_cast<Button*>(control));
+                application->click_button(*static_cast<Button*>(control));
             } else if (HIWORD(wParam) == EN_CHANGE) {
-                application->RunEvent([control](Control*) { control->changed(); }, control);
+                application->run_event([control](Control*) { control->changed(); }, control);
             }
             return 0;
         }
         case WM_CTLCOLORSTATIC: {
             // A read-only edit asks for the dialog colour; the message list keeps the window colour.
-            Control* control = controlOf(reinterpret_cast<HWND>(lParam));
+            Control* control = control_of(reinterpret_cast<HWND>(lParam));
             if (!dynamic_cast<Memo*>(control)) break;
             HDC dc = reinterpret_cast<HDC>(wParam);
             SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
@@ -164,7 +164,7 @@ LRESULT CALLBACK formProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     });
 }
 
-HFONT createMessageFont() {
+HFONT create_message_font() {
     NONCLIENTMETRICSA metrics{};
     metrics.cbSize = sizeof(metrics);
     if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
@@ -174,107 +174,107 @@ HFONT createMessageFont() {
 
 // The one funnel through which every native control is made.
 struct CreateArgs {
-    const char* windowClass = "";
+    const char* window_class = "";
     DWORD style = 0;
-    DWORD exStyle = 0;
+    DWORD ex_style = 0;
     Rect rect;
     std::string text;
     HWND parent = nullptr;
     HFONT font = nullptr;
 };
 
-HWND createChild(const CreateArgs& args) {
-    HWND hwnd = CreateWindowExA(args.exStyle, args.windowClass, args.text.c_str(), WS_CHILD | args.style,
+HWND create_child(const CreateArgs& args) {
+    HWND hwnd = CreateWindowExA(args.ex_style, args.window_class, args.text.c_str(), WS_CHILD | args.style,
                                 args.rect.left, args.rect.top, args.rect.width, args.rect.height, args.parent,
                                 nullptr, GetModuleHandleA(nullptr), nullptr);
-    if (!hwnd) throw Exception(std::string("Cannot create a ") + args.windowClass + " control");
+    if (!hwnd) throw Exception(std::string("Cannot create a ") + args.window_class + " control");
     SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(args.font), FALSE);
     return hwnd;
 }
 
-void bindControl(HWND hwnd, Control& control, Application& application) {
+void bind_control(HWND hwnd, Control& control, Application& application) {
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&control));
-    SetWindowSubclass(hwnd, controlProc, 0, reinterpret_cast<DWORD_PTR>(&application));
-    control.attachPeer(std::make_unique<Win32ControlPeer>(hwnd));
+    SetWindowSubclass(hwnd, control_proc, 0, reinterpret_cast<DWORD_PTR>(&application));
+    control.attach_peer(std::make_unique<Win32ControlPeer>(hwnd));
 }
 
-DWORD commonStyle(const Control& control) {
+DWORD common_style(const Control& control) {
     return WS_TABSTOP | (control.enabled() ? 0 : WS_DISABLED) | (control.visible() ? WS_VISIBLE : 0);
 }
 
-void createMemo(Memo& memo, HWND parent, HFONT font, Application& application) {
+void create_memo(Memo& memo, HWND parent, HFONT font, Application& application) {
     CreateArgs args;
-    args.windowClass = "EDIT";
+    args.window_class = "EDIT";
     // Automatic vertical scrolling: without it the control refuses text beyond its visible lines.
-    args.style = commonStyle(memo) | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN |
-                 (memo.readOnly() ? ES_READONLY : 0);
-    args.exStyle = WS_EX_CLIENTEDGE;
+    args.style = common_style(memo) | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN |
+                 (memo.read_only() ? ES_READONLY : 0);
+    args.ex_style = WS_EX_CLIENTEDGE;
     args.rect = memo.bounds;
     args.parent = parent;
     args.font = font;
     std::string initial = memo.text();
-    HWND hwnd = createChild(args);
+    HWND hwnd = create_child(args);
     SendMessageA(hwnd, EM_SETLIMITTEXT, 0, 0);  // a whole shift's lines, not 30,000 characters
     SetWindowTextA(hwnd, initial.c_str());
-    bindControl(hwnd, memo, application);
+    bind_control(hwnd, memo, application);
 }
 
-void createButton(Button& button, HWND parent, HFONT font, Application& application) {
+void create_button(Button& button, HWND parent, HFONT font, Application& application) {
     CreateArgs args;
-    args.windowClass = "BUTTON";
-    args.style = commonStyle(button) | (button.isDefault() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    args.window_class = "BUTTON";
+    args.style = common_style(button) | (button.is_default() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
     args.rect = button.bounds;
     args.text = button.caption();
     args.parent = parent;
     args.font = font;
-    HWND hwnd = createChild(args);
-    if (button.hasCloseGlyph() && closeGlyph)
-        SendMessageA(hwnd, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(closeGlyph));
-    bindControl(hwnd, button, application);
+    HWND hwnd = create_child(args);
+    if (button.has_close_glyph() && close_glyph)
+        SendMessageA(hwnd, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(close_glyph));
+    bind_control(hwnd, button, application);
 }
 
-void createLabeledEdit(LabeledEdit& edit, HWND parent, HFONT font, Application& application) {
+void create_labeled_edit(LabeledEdit& edit, HWND parent, HFONT font, Application& application) {
     CreateArgs label;
-    label.windowClass = "STATIC";
+    label.window_class = "STATIC";
     label.style = SS_LEFT | SS_NOPREFIX | (edit.visible() ? WS_VISIBLE : 0);
-    label.rect = edit.labelBounds();
-    label.text = edit.labelCaption();
+    label.rect = edit.label_bounds();
+    label.text = edit.label_caption();
     label.parent = parent;
     label.font = font;
-    createChild(label);  // part of the control; takes no focus
+    create_child(label);  // part of the control; takes no focus
 
     CreateArgs box;
-    box.windowClass = "EDIT";
-    box.style = commonStyle(edit) | ES_AUTOHSCROLL;
-    box.exStyle = WS_EX_CLIENTEDGE;
+    box.window_class = "EDIT";
+    box.style = common_style(edit) | ES_AUTOHSCROLL;
+    box.ex_style = WS_EX_CLIENTEDGE;
     box.rect = edit.bounds;
     box.text = edit.text();
     box.parent = parent;
     box.font = font;
-    bindControl(createChild(box), edit, application);
+    bind_control(create_child(box), edit, application);
 }
 
 }  // namespace
 
-void registerFormWindowClass(const std::string& iconResource) {
+void register_form_window_class(const std::string& icon_resource) {
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = formProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512) /* IDC_ARROW */);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kFormClass;
-    windowClass.hIcon = static_cast<HICON>(LoadImageA(instance, iconResource.c_str(), IMAGE_ICON,
+    WNDCLASSEXA window_class{};
+    window_class.cbSize = sizeof(window_class);
+    window_class.lpfnWndProc = form_proc;
+    window_class.hInstance = instance;
+    window_class.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512) /* IDC_ARROW */);
+    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    window_class.lpszClassName = kFormClass;
+    window_class.hIcon = static_cast<HICON>(LoadImageA(instance, icon_resource.c_str(), IMAGE_ICON,
                                                       GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-    windowClass.hIconSm = static_cast<HICON>(LoadImageA(instance, iconResource.c_str(), IMAGE_ICON,
+    window_class.hIconSm = static_cast<HICON>(LoadImageA(instance, icon_resource.c_str(), IMAGE_ICON,
                                                         GetSystemMetrics(SM_CXSMICON),
                                                         GetSystemMetrics(SM_CYSMICON), 0));
-    RegisterClassExA(&windowClass);
-    closeGlyph = static_cast<HICON>(LoadImageA(instance, "TOOLBAR_CLOSE", IMAGE_ICON, 16, 16, 0));
+    RegisterClassExA(&window_class);
+    close_glyph = static_cast<HICON>(LoadImageA(instance, "TOOLBAR_CLOSE", IMAGE_ICON, 16, 16, 0));
 }
 
-void createNativeForm(Form& form, Application& application) {
+void create_native_form(Form& form, Application& application) {
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     RECT outer{0, 0, form.bounds.width, form.bounds.height};
     AdjustWindowRectEx(&outer, style, FALSE, 0);
@@ -282,19 +282,19 @@ void createNativeForm(Form& form, Application& application) {
                                 outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
                                 GetModuleHandleA(nullptr), nullptr);
     if (!hwnd) throw Exception("Cannot create the window of " + form.name());
-    HFONT font = createMessageFont();
-    form.attachPeer(std::make_unique<Win32FormPeer>(hwnd, font));
+    HFONT font = create_message_font();
+    form.attach_peer(std::make_unique<Win32FormPeer>(hwnd, font));
 
-    for (Control* control : form.tabOrder()) {
-        if (auto* memo = dynamic_cast<Memo*>(control)) createMemo(*memo, hwnd, font, application);
-        else if (auto* button = dynamic_cast<Button*>(control)) createButton(*button, hwnd, font, application);
-        else if (auto* edit = dynamic_cast<LabeledEdit*>(control)) createLabeledEdit(*edit, hwnd, font, application);
+    for (Control* control : form.tab_order()) {
+        if (auto* memo = dynamic_cast<Memo*>(control)) create_memo(*memo, hwnd, font, application);
+        else if (auto* button = dynamic_cast<Button*>(control)) create_button(*button, hwnd, font, application);
+        else if (auto* edit = dynamic_cast<LabeledEdit*>(control)) create_labeled_edit(*edit, hwnd, font, application);
     }
     // Bound last, so that no handler runs while the window is still being built.
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&application));
 }
 
-HWND nativeWindowOf(const Form& form) {
+HWND native_window_of(const Form& form) {
     auto* peer = dynamic_cast<Win32FormPeer*>(form.peer());
     return peer ? peer->hwnd() : nullptr;
 }

@@ -12,10 +12,10 @@ class Form;
 
 namespace tk::win32 {
 
-void registerFormWindowClass(const std::string& iconResource);
+void register_form_window_class(const std::string& icon_resource);
 // Creates the form's window and one native control per control, attaching
 // peers; what they receive goes to `application`.
-void createNativeForm(Form& form, Application& application);
-HWND nativeWindowOf(const Form& form);
+void create_native_form(Form& form, Application& application);
+HWND native_window_of(const Form& form);
 
 }  // namespace tk::win32

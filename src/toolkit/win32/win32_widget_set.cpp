@@ -11,13 +11,13 @@
 
 namespace tk::win32 {
 
-void Win32WidgetSet::initialize(const std::string& iconResource) {
+void Win32WidgetSet::initialize(const std::string& icon_resource) {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    registerFormWindowClass(iconResource);
+    register_form_window_class(icon_resource);
 }
 
-std::optional<std::string> Win32WidgetSet::findResource(const std::string& name) const {
+std::optional<std::string> Win32WidgetSet::find_resource(const std::string& name) const {
     HMODULE module = GetModuleHandleA(nullptr);
     HRSRC found = FindResourceA(module, name.c_str(), MAKEINTRESOURCEA(10) /* RT_RCDATA */);
     if (!found) return std::nullopt;
@@ -27,13 +27,13 @@ std::optional<std::string> Win32WidgetSet::findResource(const std::string& name)
     return std::string(static_cast<const char*>(data), SizeofResource(module, found));
 }
 
-void Win32WidgetSet::createFormWindow(Form& form, Application& application) {
-    createNativeForm(form, application);
-    mainForm_ = &form;
-    mainWindow_ = nativeWindowOf(form);
+void Win32WidgetSet::create_form_window(Form& form, Application& application) {
+    create_native_form(form, application);
+    main_form_ = &form;
+    main_window_ = native_window_of(form);
 }
 
-void Win32WidgetSet::runMessageLoop() {
+void Win32WidgetSet::run_message_loop() {
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
@@ -43,17 +43,17 @@ void Win32WidgetSet::runMessageLoop() {
 
 void Win32WidgetSet::terminate() { PostQuitMessage(0); }
 
-int Win32WidgetSet::messageBox(const std::string& caption, const std::string& text, DialogType type,
+int Win32WidgetSet::message_box(const std::string& caption, const std::string& text, DialogType type,
                                DialogButtons buttons) {
     UINT flags = MB_TASKMODAL;
     if (type == DialogType::Error) flags |= MB_ICONERROR;
     flags |= buttons == DialogButtons::OKCancel ? MB_OKCANCEL | MB_DEFBUTTON1 : MB_OK;
-    if (mainForm_) mainForm_->applyEnabledStates();  // what the handler has done so far
-    int answer = MessageBoxA(mainWindow_, text.c_str(), caption.c_str(), flags);
+    if (main_form_) main_form_->apply_enabled_states();  // what the handler has done so far
+    int answer = MessageBoxA(main_window_, text.c_str(), caption.c_str(), flags);
     return answer == IDOK ? mrOk : mrCancel;
 }
 
-std::string Win32WidgetSet::programName() const {
+std::string Win32WidgetSet::program_name() const {
     char path[MAX_PATH] = {};
     DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string name(path, length);
@@ -64,6 +64,6 @@ std::string Win32WidgetSet::programName() const {
     return name;
 }
 
-void Win32WidgetSet::halt(int exitCode) { std::exit(exitCode); }
+void Win32WidgetSet::halt(int exit_code) { std::exit(exit_code); }
 
 }  // namespace tk::win32

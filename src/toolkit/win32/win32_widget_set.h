@@ -10,19 +10,19 @@ namespace tk::win32 {
 
 class Win32WidgetSet : public WidgetSet {
 public:
-    void initialize(const std::string& iconResource) override;
-    std::optional<std::string> findResource(const std::string& name) const override;
-    void createFormWindow(Form& form, Application& application) override;
-    void runMessageLoop() override;
+    void initialize(const std::string& icon_resource) override;
+    std::optional<std::string> find_resource(const std::string& name) const override;
+    void create_form_window(Form& form, Application& application) override;
+    void run_message_loop() override;
     void terminate() override;
-    int messageBox(const std::string& caption, const std::string& text, DialogType type,
+    int message_box(const std::string& caption, const std::string& text, DialogType type,
                    DialogButtons buttons) override;
-    std::string programName() const override;
-    void halt(int exitCode) override;
+    std::string program_name() const override;
+    void halt(int exit_code) override;
 
 private:
-    Form* mainForm_ = nullptr;
-    HWND mainWindow_ = nullptr;  // owns the dialogs once it exists
+    Form* main_form_ = nullptr;
+    HWND main_window_ = nullptr;  // owns the dialogs once it exists
 };
 
 }  // namespace tk::win32

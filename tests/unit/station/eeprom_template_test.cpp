@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(EepromTemplate, ExactBytesOfTheRecord) {
+TEST(eeprom_template, ExactBytesOfTheRecord) {
     // Little-endian, as both targets store it.
     const std::array<std::uint8_t, 56> expected = {
         9, 0, 0, 0,     // deviceType: FT-X
@@ -27,13 +27,13 @@ TEST(EepromTemplate, ExactBytesOfTheRecord) {
         0, 0, 0, 0, 0, 0,  // I2CDisableSchmitt, FT1248Cpol/Lsb/FlowControl, RS485EchoSuppress, PowerSaveEnable
         0, 0,           // DriverType D2XX, padding
     };
-    const FT_EEPROM_X_SERIES record = EepromTemplate();
+    const FT_EEPROM_X_SERIES record = eeprom_template();
     std::array<std::uint8_t, sizeof record> bytes{};
     std::memcpy(bytes.data(), &record, sizeof record);
     for (std::size_t i = 0; i < bytes.size(); ++i) EXPECT_EQ(bytes[i], expected[i]) << "offset " << i;
 }
 
-TEST(EepromTemplate, FixedTexts) {
+TEST(eeprom_template, FixedTexts) {
     EXPECT_EQ(std::string(kManufacturerText), "Korvane Systems");
     EXPECT_EQ(std::strlen(kManufacturerText), 15u);
     EXPECT_EQ(std::string(kManufacturerIdText), "");

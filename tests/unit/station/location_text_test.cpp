@@ -17,7 +17,7 @@ struct Accepted {
     std::uint32_t location;
 };
 
-TEST(LocationFromText, AcceptsEverySyntaxForm) {
+TEST(location_from_text, AcceptsEverySyntaxForm) {
     const std::vector<Accepted> cases = {
         {"289", R::Int64, 289},
         {"   289", R::Int64, 289},
@@ -44,10 +44,10 @@ TEST(LocationFromText, AcceptsEverySyntaxForm) {
         {"-4294967297", R::Int64, 0xFFFFFFFF},  // negated after truncation
     };
     for (const auto& c : cases)
-        EXPECT_EQ(LocationFromText(c.text, c.range), c.location) << '"' << c.text << '"';
+        EXPECT_EQ(location_from_text(c.text, c.range), c.location) << '"' << c.text << '"';
 }
 
-TEST(LocationFromText, MagnitudeLimitsDependOnRangeBaseAndSign) {
+TEST(location_from_text, MagnitudeLimitsDependOnRangeBaseAndSign) {
     const std::vector<Accepted> cases = {
         {"9223372036854775807", R::Int64, 0xFFFFFFFF},
         {"-9223372036854775808", R::Int64, 0},
@@ -63,7 +63,7 @@ TEST(LocationFromText, MagnitudeLimitsDependOnRangeBaseAndSign) {
         {"&37777777777", R::Int32, 0xFFFFFFFF},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(LocationFromText(c.text, c.range), c.location) << '"' << c.text << '"';
+        EXPECT_EQ(location_from_text(c.text, c.range), c.location) << '"' << c.text << '"';
 }
 
 struct Rejected {
@@ -71,9 +71,9 @@ struct Rejected {
     R range;
 };
 
-void ExpectRejected(const std::string& text, R range) {
+void expect_rejected(const std::string& text, R range) {
     try {
-        LocationFromText(text, range);
+        location_from_text(text, range);
         ADD_FAILURE() << "accepted \"" << text << '"';
     } catch (const tk::EConvertError& e) {
         const std::string message = "\"" + text + "\" is an invalid integer";
@@ -81,19 +81,19 @@ void ExpectRejected(const std::string& text, R range) {
     }
 }
 
-TEST(LocationFromText, RejectsMalformedTextsWithTheTextInTheMessage) {
+TEST(location_from_text, RejectsMalformedTextsWithTheTextInTheMessage) {
     const std::vector<std::string> texts = {
         "", "   ", "\t", "-", "+", "$", "x", "0x", "-0X", "%", "&", "abc", "12 ", " 12 ", "1 2",
         "- 1", "\n12", "12\r", "\v12", "+-1", "--1", "$-1", "0x0x1", "$$1", "00x1", "%2", "&8",
         "$G", "1.0", "1e3", "0b1", "1,000", std::string("\0" "12", 3), std::string("12\0", 3),
     };
     for (const auto& t : texts) {
-        ExpectRejected(t, R::Int64);
-        ExpectRejected(t, R::Int32);
+        expect_rejected(t, R::Int64);
+        expect_rejected(t, R::Int32);
     }
 }
 
-TEST(LocationFromText, RejectsMagnitudesBeyondTheRange) {
+TEST(location_from_text, RejectsMagnitudesBeyondTheRange) {
     const std::vector<Rejected> cases = {
         {"9223372036854775808", R::Int64},
         {"+9223372036854775808", R::Int64},
@@ -111,15 +111,15 @@ TEST(LocationFromText, RejectsMagnitudesBeyondTheRange) {
         {"%1" + std::string(32, '0'), R::Int32},
         {"&40000000000", R::Int32},
     };
-    for (const auto& c : cases) ExpectRejected(c.text, c.range);
+    for (const auto& c : cases) expect_rejected(c.text, c.range);
 }
 
-TEST(LocationFromText, TextsOf256CharactersOrMoreAreRejected) {
-    EXPECT_EQ(LocationFromText(std::string(254, ' ') + "7", R::Int64), 7u);
-    EXPECT_EQ(LocationFromText(std::string(254, '0') + "7", R::Int32), 7u);
-    ExpectRejected(std::string(255, ' ') + "7", R::Int64);
-    ExpectRejected(std::string(255, '0') + "7", R::Int32);
-    ExpectRejected(std::string(1000, '0'), R::Int64);
+TEST(location_from_text, TextsOf256CharactersOrMoreAreRejected) {
+    EXPECT_EQ(location_from_text(std::string(254, ' ') + "7", R::Int64), 7u);
+    EXPECT_EQ(location_from_text(std::string(254, '0') + "7", R::Int32), 7u);
+    expect_rejected(std::string(255, ' ') + "7", R::Int64);
+    expect_rejected(std::string(255, '0') + "7", R::Int32);
+    expect_rejected(std::string(1000, '0'), R::Int64);
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ const std::string kPath = "logs\\2017-03-09-14-05-07.log";
 
 class LogFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { previous_ = platform::setFileSystem(&fs_); }
-    void TearDown() override { platform::setFileSystem(previous_); }
+    void SetUp() override { previous_ = platform::set_file_system(&fs_); }
+    void TearDown() override { platform::set_file_system(previous_); }
 
     FakeFileSystem fs_;
 
@@ -33,7 +33,7 @@ private:
     platform::FileSystem* previous_ = nullptr;
 };
 
-TEST(LogStamp, ZeroPaddedFieldsAndDroppedFraction) {
+TEST(log_stamp, ZeroPaddedFieldsAndDroppedFraction) {
     struct Case {
         platform::LocalTime time;
         const char* stamp;
@@ -44,12 +44,12 @@ TEST(LogStamp, ZeroPaddedFieldsAndDroppedFraction) {
         {{2000, 1, 1, 0, 0, 0, 500}, "2000-01-01-00-00-00"},
         {{987, 10, 10, 10, 10, 10, 0}, "0987-10-10-10-10-10"},
     };
-    for (const auto& c : cases) EXPECT_EQ(LogStamp(c.time), c.stamp);
-    EXPECT_EQ(LogPath("2017-03-09-14-05-07"), kPath);
+    for (const auto& c : cases) EXPECT_EQ(log_stamp(c.time), c.stamp);
+    EXPECT_EQ(log_path("2017-03-09-14-05-07"), kPath);
     EXPECT_EQ(kPath.size(), 5u + 19u + 4u);
 }
 
-TEST(EscapeLogText, ControlBytesAndBackslashBecomeHexEscapes) {
+TEST(escape_log_text, ControlBytesAndBackslashBecomeHexEscapes) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"", ""},
         {"Old SN: VEK65F45B68", "Old SN: VEK65F45B68"},
@@ -62,27 +62,27 @@ TEST(EscapeLogText, ControlBytesAndBackslashBecomeHexEscapes) {
         {" ~", " ~"},                    // 0x20 and 0x7E are printable
         {"\x80\xE9\xFF", "\x80\xE9\xFF"},  // 8-bit text kept as it is
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(EscapeLogText(in), out) << out;
+    for (const auto& [in, out] : cases) EXPECT_EQ(escape_log_text(in), out) << out;
 }
 
 TEST_F(LogFileTest, OpenCreatesTheDirectoryThenTheFile) {
-    auto log = LogFile::Open(kPath);
+    auto log = LogFile::open(kPath);
     ASSERT_TRUE(log);
     EXPECT_EQ(fs_.calls, (std::vector<std::string>{"mkdir logs", "open " + kPath}));
     EXPECT_EQ(fs_.files[kPath], "");
 }
 
 TEST_F(LogFileTest, LinesAreTheTextThenCrLfAsTwoWrites) {
-    auto log = LogFile::Open(kPath);
-    EXPECT_EQ(log->WriteLine("Log started. Location ID:289"), std::nullopt);
-    EXPECT_EQ(log->WriteLine("Old SN: FT4XQ\r\nNew SN: VEK00000000"), std::nullopt);
-    EXPECT_EQ(log->WriteLine(""), std::nullopt);
+    auto log = LogFile::open(kPath);
+    EXPECT_EQ(log->write_line("Log started. Location ID:289"), std::nullopt);
+    EXPECT_EQ(log->write_line("Old SN: FT4XQ\r\nNew SN: VEK00000000"), std::nullopt);
+    EXPECT_EQ(log->write_line(""), std::nullopt);
     EXPECT_EQ(fs_.files[kPath],
               "Log started. Location ID:289\r\n"
               "Old SN: FT4XQ\\x0D\\x0ANew SN: VEK00000000\r\n"
               "\r\n");
     // Text and line end are separate writes; an empty text may skip its write.
-    std::vector<std::size_t> sizes = fs_.writeSizes;
+    std::vector<std::size_t> sizes = fs_.write_sizes;
     sizes.erase(std::remove(sizes.begin(), sizes.end(), 0u), sizes.end());
     EXPECT_EQ(sizes, (std::vector<std::size_t>{28, 2, 40, 2, 2}));
 }
@@ -90,8 +90,8 @@ TEST_F(LogFileTest, LinesAreTheTextThenCrLfAsTwoWrites) {
 TEST_F(LogFileTest, AnExistingFileIsAppendedTo) {
     fs_.directories.insert("logs");
     fs_.files[kPath] = "Log started. Location ID:289\r\nOld SN: A\r\n";
-    auto log = LogFile::Open(kPath);
-    log->WriteLine("New SN: VEK65F45B68");
+    auto log = LogFile::open(kPath);
+    log->write_line("New SN: VEK65F45B68");
     EXPECT_EQ(fs_.files[kPath], "Log started. Location ID:289\r\nOld SN: A\r\nNew SN: VEK65F45B68\r\n");
 }
 
@@ -112,19 +112,19 @@ TEST_F(LogFileTest, IncompleteWritesReportOneCodePerLine) {
     };
     for (const auto& c : cases) {
         fs_.files.clear();
-        auto log = LogFile::Open(kPath);
+        auto log = LogFile::open(kPath);
         fs_.plans.assign(c.plans.begin(), c.plans.end());
-        EXPECT_EQ(log->WriteLine("Old SN: A"), c.result) << c.what;
+        EXPECT_EQ(log->write_line("Old SN: A"), c.result) << c.what;
         EXPECT_EQ(fs_.files[kPath], c.content) << c.what;
         // The failure belongs to that line only.
-        EXPECT_EQ(log->WriteLine("next"), std::nullopt) << c.what;
+        EXPECT_EQ(log->write_line("next"), std::nullopt) << c.what;
     }
 }
 
 TEST_F(LogFileTest, OpenFailureNamesThePath) {
-    fs_.logsIsAFile = true;
+    fs_.logs_is_a_file = true;
     try {
-        LogFile::Open(kPath);
+        LogFile::open(kPath);
         FAIL() << "opened";
     } catch (const tk::EFCreateError& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to create file \"logs\\2017-03-09-14-05-07.log\"");
@@ -135,21 +135,21 @@ TEST_F(LogFileTest, OpenFailureNamesThePath) {
 class RealLogFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous_ = platform::setFileSystem(nullptr);
+        previous_ = platform::set_file_system(nullptr);
         char cwd[4096];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        oldCwd_ = cwd;
+        old_cwd_ = cwd;
         char tmpl[] = "/tmp/station_log_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
         ASSERT_EQ(chdir(dir_.c_str()), 0);
     }
     void TearDown() override {
-        EXPECT_EQ(chdir(oldCwd_.c_str()), 0);
+        EXPECT_EQ(chdir(old_cwd_.c_str()), 0);
         std::system(("rm -rf '" + dir_ + "'").c_str());
-        platform::setFileSystem(previous_);
+        platform::set_file_system(previous_);
     }
-    static std::string Read(const std::string& path) {
+    static std::string read_file(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
@@ -157,27 +157,27 @@ protected:
     std::string dir_;
 
 private:
-    std::string oldCwd_;
+    std::string old_cwd_;
     platform::FileSystem* previous_ = nullptr;
 };
 
 TEST_F(RealLogFileTest, WritesUnderLogsAndAppendsOnReopen) {
     const std::string stamp = "2017-03-09-14-05-07";
     {
-        auto log = LogFile::Open(LogPath(stamp));
-        EXPECT_EQ(log->WriteLine("Log started. Location ID:289"), std::nullopt);
-        EXPECT_EQ(log->WriteLine("Old SN: \xE9\\"), std::nullopt);
+        auto log = LogFile::open(log_path(stamp));
+        EXPECT_EQ(log->write_line("Log started. Location ID:289"), std::nullopt);
+        EXPECT_EQ(log->write_line("Old SN: \xE9\\"), std::nullopt);
         // Written straight through: visible before the file is closed.
-        EXPECT_EQ(Read("logs/" + stamp + ".log"), "Log started. Location ID:289\r\nOld SN: \xE9\\x5C\r\n");
+        EXPECT_EQ(read_file("logs/" + stamp + ".log"), "Log started. Location ID:289\r\nOld SN: \xE9\\x5C\r\n");
     }
-    LogFile::Open(LogPath(stamp))->WriteLine("New SN: VEK65F45B68");
-    EXPECT_EQ(Read("logs/" + stamp + ".log"),
+    LogFile::open(log_path(stamp))->write_line("New SN: VEK65F45B68");
+    EXPECT_EQ(read_file("logs/" + stamp + ".log"),
               "Log started. Location ID:289\r\nOld SN: \xE9\\x5C\r\nNew SN: VEK65F45B68\r\n");
 }
 
 // The open flags of this process's descriptor for `path`, from /proc; -1 when
 // none is open.
-long OpenFlags(const std::string& path) {
+long open_flags(const std::string& path) {
     char real[4096];
     if (!realpath(path.c_str(), real)) return -1;
     for (int fd = 0; fd < 1024; ++fd) {
@@ -197,9 +197,9 @@ long OpenFlags(const std::string& path) {
 }
 
 TEST_F(RealLogFileTest, OpenedWriteThroughForAppending) {
-    const std::string path = LogPath("2017-03-09-14-05-07");
-    auto log = LogFile::Open(path);
-    const long flags = OpenFlags("logs/2017-03-09-14-05-07.log");
+    const std::string path = log_path("2017-03-09-14-05-07");
+    auto log = LogFile::open(path);
+    const long flags = open_flags("logs/2017-03-09-14-05-07.log");
     ASSERT_NE(flags, -1) << "the log file is not open";
     EXPECT_EQ(flags & O_DSYNC, O_DSYNC) << "each write must be on the disk when it returns";
     EXPECT_EQ(flags & O_APPEND, O_APPEND);
@@ -208,7 +208,7 @@ TEST_F(RealLogFileTest, OpenedWriteThroughForAppending) {
 
 TEST_F(RealLogFileTest, AFileNamedLogsMakesOpenFail) {
     std::ofstream("logs") << "in the way";
-    EXPECT_THROW(LogFile::Open(LogPath("2017-03-09-14-05-07")), tk::EFCreateError);
+    EXPECT_THROW(LogFile::open(log_path("2017-03-09-14-05-07")), tk::EFCreateError);
 }
 
 }  // namespace

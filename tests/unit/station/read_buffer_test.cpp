@@ -23,13 +23,13 @@ struct Guarded {
     }
 };
 
-TEST(BufferText, StopsAtTheFirstNulOrTheBufferEnd) {
-    EXPECT_EQ(BufferText(Guarded("").buffer), "");
-    EXPECT_EQ(BufferText(Guarded("VEK65F45B68").buffer), "VEK65F45B68");
-    EXPECT_EQ(BufferText(Guarded(std::string("AB\0CD", 5)).buffer), "AB");
+TEST(buffer_text, StopsAtTheFirstNulOrTheBufferEnd) {
+    EXPECT_EQ(buffer_text(Guarded("").buffer), "");
+    EXPECT_EQ(buffer_text(Guarded("VEK65F45B68").buffer), "VEK65F45B68");
+    EXPECT_EQ(buffer_text(Guarded(std::string("AB\0CD", 5)).buffer), "AB");
 }
 
-TEST(SerialMatches, ComparesUpToAndIncludingTheTerminator) {
+TEST(serial_matches, ComparesUpToAndIncludingTheTerminator) {
     const std::string serial = "VEK65F45B68";
     struct Case {
         std::string buffer;
@@ -47,18 +47,18 @@ TEST(SerialMatches, ComparesUpToAndIncludingTheTerminator) {
         {serial + std::string(64 - serial.size(), 'X'), false},  // no NUL at all
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SerialMatches(serial, Guarded(c.buffer).buffer), c.matches) << c.buffer;
-    EXPECT_FALSE(SerialMatches("", Guarded("VEK").buffer));
-    EXPECT_TRUE(SerialMatches("", Guarded("").buffer));
+        EXPECT_EQ(serial_matches(serial, Guarded(c.buffer).buffer), c.matches) << c.buffer;
+    EXPECT_FALSE(serial_matches("", Guarded("VEK").buffer));
+    EXPECT_TRUE(serial_matches("", Guarded("").buffer));
 }
 
-TEST(SerialMatches, AnUnterminatedBufferEndsAtItsBoundary) {
+TEST(serial_matches, AnUnterminatedBufferEndsAtItsBoundary) {
     // A compare that ran on into the following bytes would get both of
     // these wrong: it would see the 'Z' as part of the buffer's text.
     const std::string full(64, 'A');
-    EXPECT_TRUE(SerialMatches(full, Guarded(full, "ZZZZ").buffer));
-    EXPECT_FALSE(SerialMatches(full + "Z", Guarded(full, "Z").buffer));
-    EXPECT_EQ(BufferText(Guarded(full, "Z").buffer), full);
+    EXPECT_TRUE(serial_matches(full, Guarded(full, "ZZZZ").buffer));
+    EXPECT_FALSE(serial_matches(full + "Z", Guarded(full, "Z").buffer));
+    EXPECT_EQ(buffer_text(Guarded(full, "Z").buffer), full);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ using DeviceListTest = StationTest;
 
 TEST_F(DeviceListTest, EveryStatusShowsItsTextInAnErrorDialogWithOK) {
     for (const MessageCase& c : kMessages) {
-        widgets.clearDialogs();
+        widgets.clear_dialogs();
         ReportDriverError(widgets, "FT_GetDeviceInfoList", c.status);
         ASSERT_EQ(widgets.dialogs().size(), 1u) << c.status;
         const auto& dialog = widgets.dialogs()[0];
@@ -47,7 +47,7 @@ TEST_F(DeviceListTest, EveryStatusShowsItsTextInAnErrorDialogWithOK) {
         EXPECT_EQ(dialog.type, tk::DialogType::Error);
         EXPECT_EQ(dialog.buttons, tk::DialogButtons::OK);
     }
-    widgets.clearDialogs();
+    widgets.clear_dialogs();
     ReportDriverError(widgets, "FT_CreateDeviceInfoList", FT_OK);
     EXPECT_TRUE(widgets.dialogs().empty());
 }
@@ -109,7 +109,7 @@ TEST_F(DeviceListTest, ACountBeyondTheListIsNeverReadPastItsEnd) {
     ReadDeviceInfoList(widgets);
     EXPECT_EQ(DeviceCount, 41u);
     EXPECT_EQ(DeviceInfoList.size(), 1u);
-    EXPECT_EQ(UsableDeviceCount(), 1u);
+    EXPECT_EQ(usable_device_count(), 1u);
     init();  // scans within the list only (AddressSanitizer would object otherwise)
-    EXPECT_EQ(addedLines().back(), "FT-X device could not be found. Programming port could not be determined.");
+    EXPECT_EQ(added_lines().back(), "FT-X device could not be found. Programming port could not be determined.");
 }

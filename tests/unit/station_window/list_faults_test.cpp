@@ -13,24 +13,24 @@ using ListFaultTest = StationTest;
 TEST_F(ListFaultTest, EachListCallFailingWithEachStatus) {
     struct Call {
         const char* name;
-        const char* countLeft;  // what the failed call leaves in the count
+        const char* count_left;  // what the failed call leaves in the count
     } calls[] = {{"FT_CreateDeviceInfoList", " count=0"}, {"FT_GetDeviceInfoList", ""}};
     for (const Call& call : calls) {
         for (FT_STATUS status : {1u, 4u, 17u, 18u, 0xFFFFFFFFu}) {
             TearDown();
             SetUp();
             std::string failure = std::string("fail ") + call.name + " status=" + std::to_string(status) + " every" +
-                                  call.countLeft;
+                                  call.count_left;
             SCOPED_TRACE(failure);
             sim::load_scenario_text("device loc=0x121\n" + failure + "\n");
             init();
             ASSERT_EQ(widgets.dialogs().size(), 1u);
-            EXPECT_EQ(widgets.dialogs()[0].text, DriverErrorMessage(call.name, status));
+            EXPECT_EQ(widgets.dialogs()[0].text, driver_error_message(call.name, status));
             EXPECT_EQ(widgets.dialogs()[0].caption, "Error");
             EXPECT_EQ(widgets.dialogs()[0].text.empty(), status > 17);
             // The count said one device but the list came back empty-handed: its
             // zeroed entry is no FT-X device.
-            EXPECT_EQ(addedLines(), (std::vector<std::string>{"", kNotFound}));
+            EXPECT_EQ(added_lines(), (std::vector<std::string>{"", kNotFound}));
             EXPECT_FALSE(form->BitBtn2->enabled());
         }
     }
@@ -56,7 +56,7 @@ TEST_F(ListFaultTest, DevicesComingAndGoingBetweenTheTwoListCalls) {
         SCOPED_TRACE(c.scenario);
         sim::load_scenario_text(c.scenario);
         init();
-        EXPECT_EQ(addedLines(), c.lines);
-        EXPECT_LE(UsableDeviceCount(), DeviceInfoList.size());
+        EXPECT_EQ(added_lines(), c.lines);
+        EXPECT_LE(usable_device_count(), DeviceInfoList.size());
     }
 }

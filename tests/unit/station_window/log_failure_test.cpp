@@ -19,21 +19,21 @@ const std::vector<std::string> kListCalls = {"FT_CreateDeviceInfoList", "FT_GetD
 class LogFailureTest : public StationTest {
 protected:
     // Neither Enter in the location box nor any kind of click starts Program.
-    void expectProgramRefused() {
-        const std::size_t lineCount = lines().size(), callCount = sim::trace().size();
-        form->setFocus(form->LocEdit);
-        widgets.pressKey(*form, tk::Key::Return);
+    void expect_program_refused() {
+        const std::size_t line_count = lines().size(), call_count = sim::trace().size();
+        form->set_focus(form->LocEdit);
+        widgets.press_key(*form, tk::Key::Return);
         program();
-        widgets.clickMessage(*form->BitBtn2);
-        EXPECT_EQ(lines().size(), lineCount);
-        EXPECT_EQ(sim::trace().size(), callCount) << "no driver call";
+        widgets.click_message(*form->BitBtn2);
+        EXPECT_EQ(lines().size(), line_count);
+        EXPECT_EQ(sim::trace().size(), call_count) << "no driver call";
     }
 };
 
 TEST_F(LogFailureTest, InitWhoseFirstLineIsLostLeavesProgramDisabled) {
     struct Case {
         const char* what;
-        std::size_t spaceLeft;
+        std::size_t space_left;
         const char* report;
         std::string written;  // what reached the file of the line
     } cases[] = {
@@ -47,31 +47,31 @@ TEST_F(LogFailureTest, InitWhoseFirstLineIsLostLeavesProgramDisabled) {
         SetUp();
         files.directories.insert("logs");
         files.files[kLogPath] = kEarlier;
-        files.spaceLeft = c.spaceLeft;
+        files.space_left = c.space_left;
         sim::load_scenario_text("device loc=0x121\n");
         init();
-        EXPECT_EQ(addedLines(), (std::vector<std::string>{"Port found at location ID: 289", c.report}));
+        EXPECT_EQ(added_lines(), (std::vector<std::string>{"Port found at location ID: 289", c.report}));
         EXPECT_FALSE(form->BitBtn2->enabled());
         EXPECT_EQ(files.files[kLogPath], kEarlier + c.written) << "the earlier bytes stay as they were";
-        expectProgramRefused();
-        EXPECT_EQ(traceCalls(), kListCalls);
+        expect_program_refused();
+        EXPECT_EQ(trace_calls(), kListCalls);
 
         // Room again: the next INIT that gets its line through enables Program.
-        files.spaceLeft = SIZE_MAX;
+        files.space_left = SIZE_MAX;
         init();
         EXPECT_TRUE(form->BitBtn2->enabled());
-        EXPECT_EQ(lastLine(), "Port found at location ID: 289");
+        EXPECT_EQ(last_line(), "Port found at location ID: 289");
     }
 }
 
 TEST_F(LogFailureTest, LineLostInARunIsReportedTheRunGoesOnAndProgramStaysDisabled) {
-    const std::vector<std::string> fullRun = {"FT_OpenEx", "FT_EEPROM_Read", "FT_EEPROM_Program", "FT_CyclePort",
+    const std::vector<std::string> full_run = {"FT_OpenEx", "FT_EEPROM_Read", "FT_EEPROM_Program", "FT_CyclePort",
                                               "FT_Close",  "FT_OpenEx",      "FT_EEPROM_Read",    "FT_Close"};
     struct Case {
         const char* what;
-        std::size_t spaceAfterInit;
+        std::size_t space_after_init;
         std::vector<Plan> plans;  // for the run's writes
-        std::vector<std::string> runLines;
+        std::vector<std::string> run_lines;
         std::string logged;  // the run's bytes in the file
     } cases[] = {
         {"disk full after the first line",
@@ -91,7 +91,7 @@ TEST_F(LogFailureTest, LineLostInARunIsReportedTheRunGoesOnAndProgramStaysDisabl
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        files.spaceLeft = c.spaceAfterInit == SIZE_MAX ? SIZE_MAX : kFirstLine.size() + c.spaceAfterInit;
+        files.space_left = c.space_after_init == SIZE_MAX ? SIZE_MAX : kFirstLine.size() + c.space_after_init;
         sim::load_scenario_text("device loc=0x121 serial=\"FT000001\"\n");
         init();
         ASSERT_TRUE(form->BitBtn2->enabled());
@@ -100,15 +100,15 @@ TEST_F(LogFailureTest, LineLostInARunIsReportedTheRunGoesOnAndProgramStaysDisabl
         program();  // a mouse click: the focus is on Program
 
         std::vector<std::string> all = lines();
-        EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()), c.runLines);
-        std::vector<std::string> calls = traceCalls();
-        EXPECT_EQ(std::vector<std::string>(calls.begin() + 2, calls.end()), fullRun) << "every step still runs";
-        EXPECT_EQ(logContent(), kFirstLine + c.logged);
+        EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()), c.run_lines);
+        std::vector<std::string> calls = trace_calls();
+        EXPECT_EQ(std::vector<std::string>(calls.begin() + 2, calls.end()), full_run) << "every step still runs";
+        EXPECT_EQ(log_content(), kFirstLine + c.logged);
         EXPECT_FALSE(form->BitBtn2->enabled());
         EXPECT_EQ(form->focused(), form->BitBtn3) << "the focus moves on from the disabled button";
-        expectProgramRefused();
+        expect_program_refused();
 
-        files.spaceLeft = SIZE_MAX;
+        files.space_left = SIZE_MAX;
         init();
         EXPECT_TRUE(form->BitBtn2->enabled());
     }

@@ -13,7 +13,7 @@ using PortDiscoveryTest = StationTest;
 TEST_F(PortDiscoveryTest, FindsTheFirstFtxDeviceInListOrder) {
     struct Case {
         const char* scenario;
-        const char* foundLine;
+        const char* found_line;
         const char* location;
     } cases[] = {
         {"device loc=0x121\n", "Port found at location ID: 289", "289"},
@@ -27,11 +27,11 @@ TEST_F(PortDiscoveryTest, FindsTheFirstFtxDeviceInListOrder) {
         SetUp();
         sim::load_scenario_text(c.scenario);
         init();
-        EXPECT_EQ(addedLines(), std::vector<std::string>{c.foundLine}) << c.scenario;
+        EXPECT_EQ(added_lines(), std::vector<std::string>{c.found_line}) << c.scenario;
         EXPECT_EQ(form->LocEdit->text(), c.location);
         EXPECT_TRUE(form->BitBtn2->enabled());
         EXPECT_EQ(files.files.count(kLogPath), 1u);
-        EXPECT_EQ(logContent(), std::string("Log started. Location ID:") + c.location + "\r\n");
+        EXPECT_EQ(log_content(), std::string("Log started. Location ID:") + c.location + "\r\n");
     }
 }
 
@@ -42,7 +42,7 @@ TEST_F(PortDiscoveryTest, NoFtxDeviceSaysSoAndLeavesProgramDisabled) {
     for (const char* scenario : {"", "device loc=0x111 type=5\n"}) {
         sim::load_scenario_text(scenario);
         init();
-        std::vector<std::string> added = addedLines();
+        std::vector<std::string> added = added_lines();
         EXPECT_EQ(std::vector<std::string>(added.end() - 2, added.end()), (std::vector<std::string>{"", kNotFound}));
         EXPECT_FALSE(form->BitBtn2->enabled());
         EXPECT_EQ(LogStream, nullptr) << "the earlier log file is closed";
@@ -55,31 +55,31 @@ TEST_F(PortDiscoveryTest, ListFailureIsReportedAndInitGoesOnWithWhatTheListHolds
     init();
     ASSERT_EQ(widgets.dialogs().size(), 1u);
     EXPECT_EQ(widgets.dialogs()[0].text, "FT_CreateDeviceInfoList - General IO error...");
-    EXPECT_EQ(addedLines(), (std::vector<std::string>{"", kNotFound}));
+    EXPECT_EQ(added_lines(), (std::vector<std::string>{"", kNotFound}));
     init();
-    EXPECT_EQ(addedLines().back(), "Port found at location ID: 289");
+    EXPECT_EQ(added_lines().back(), "Port found at location ID: 289");
 }
 
 TEST_F(PortDiscoveryTest, SecondInitInTheSameSecondAppendsToTheSameLog) {
     sim::load_scenario_text("device loc=0x121\n");
     init();
     init();
-    EXPECT_EQ(addedLines(), (std::vector<std::string>{"Port found at location ID: 289",
+    EXPECT_EQ(added_lines(), (std::vector<std::string>{"Port found at location ID: 289",
                                                       "Port found at location ID: 289"}));
-    EXPECT_EQ(logContent(), "Log started. Location ID:289\r\nLog started. Location ID:289\r\n");
+    EXPECT_EQ(log_content(), "Log started. Location ID:289\r\nLog started. Location ID:289\r\n");
 }
 
 TEST_F(PortDiscoveryTest, LogThatCannotBeCreatedKeepsFoundLineAndProgramDisabled) {
-    files.logsIsAFile = true;
+    files.logs_is_a_file = true;
     sim::load_scenario_text("device loc=0x121\n");
-    widgets.answerDialogs({tk::mrOk});
+    widgets.answer_dialogs({tk::mrOk});
     init();
     ASSERT_EQ(widgets.dialogs().size(), 1u);
     EXPECT_EQ(widgets.dialogs()[0].text,
               "Unable to create file \"logs\\2024-03-15-14-30-00.log\".\r\n\r\n"
               "Press OK to ignore and risk data corruption.\r\n"
               "Press Cancel to kill the program.");
-    EXPECT_EQ(addedLines(), std::vector<std::string>{"Port found at location ID: 289"});
+    EXPECT_EQ(added_lines(), std::vector<std::string>{"Port found at location ID: 289"});
     EXPECT_EQ(form->LocEdit->text(), "289");
     EXPECT_FALSE(form->BitBtn2->enabled());
     EXPECT_EQ(LogStream, nullptr);

@@ -13,7 +13,7 @@
 
 namespace {
 
-long maxResidentKilobytes() {
+long max_resident_kilobytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
@@ -30,8 +30,8 @@ TEST_F(SoakTest, TenThousandRunsWithRandomFaults) {
     sim::load_scenario_text("device loc=0x121\n");
     init();
 
-    int failedRuns = 0, leftOpen = 0, leftOpenExpected = 0, misuses = 0, wrongLines = 0;
-    long rssAfterFirstThousand = 0;
+    int failed_runs = 0, left_open = 0, left_open_expected = 0, misuses = 0, wrong_lines = 0;
+    long rss_after_first_thousand = 0;
     for (int run = 0; run < kRuns; ++run) {
         // A fresh simulated bus per run: a handle left open by a failed close
         // would otherwise block the next open, as it would on the line.
@@ -45,23 +45,23 @@ TEST_F(SoakTest, TenThousandRunsWithRandomFaults) {
             sim::inject_failure(
                 sim::Failure{*sim::call_from_name(fault->call), status, static_cast<std::uint32_t>(fault->nth), {}});
         }
-        fake_clock::advanceMilliseconds(1000);
+        fake_clock::advance_milliseconds(1000);
         program();
 
-        std::string last = lastLine();
+        std::string last = last_line();
         std::string expected = fault ? fault->line + std::to_string(status) : "Elappsed time: 2";
-        if (last != expected) ++wrongLines;
-        if (fault) ++failedRuns;
-        leftOpen += static_cast<int>(sim::open_handle_count());
-        leftOpenExpected += fault && fault->leavesHandleOpen ? 1 : 0;
+        if (last != expected) ++wrong_lines;
+        if (fault) ++failed_runs;
+        left_open += static_cast<int>(sim::open_handle_count());
+        left_open_expected += fault && fault->leaves_handle_open ? 1 : 0;
         misuses += static_cast<int>(sim::double_close_count() + sim::unknown_handle_count());
-        if (run == 999) rssAfterFirstThousand = maxResidentKilobytes();
+        if (run == 999) rss_after_first_thousand = max_resident_kilobytes();
     }
     std::printf("soak: %d runs (seed %u), %d with a fault; handles left open %d (expected %d); misuses %d; "
                 "peak RSS %ld KiB after 1000 runs, %ld KiB after %d (the message list grows by design)\n",
-                kRuns, seed, failedRuns, leftOpen, leftOpenExpected, misuses, rssAfterFirstThousand,
-                maxResidentKilobytes(), kRuns);
-    EXPECT_EQ(wrongLines, 0);
-    EXPECT_EQ(leftOpen, leftOpenExpected);
+                kRuns, seed, failed_runs, left_open, left_open_expected, misuses, rss_after_first_thousand,
+                max_resident_kilobytes(), kRuns);
+    EXPECT_EQ(wrong_lines, 0);
+    EXPECT_EQ(left_open, left_open_expected);
     EXPECT_EQ(misuses, 0);
 }

@@ -8,7 +8,7 @@
 namespace {
 
 // Splits a text at CR LF, the way the message list holds its lines.
-std::vector<std::string> splitLines(const std::string& text) {
+std::vector<std::string> split_lines(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (;;) {
@@ -24,7 +24,7 @@ std::vector<std::string> splitLines(const std::string& text) {
 
 }  // namespace
 
-std::string formDescription() {
+std::string form_description() {
     std::ifstream in(FORM_DESCRIPTION_FILE, std::ios::binary);
     std::stringstream content;
     content << in.rdbuf();
@@ -36,17 +36,17 @@ void StationTest::SetUp() {
     widgets = tk::headless::HeadlessWidgetSet{};
     fake_clock::install(fake_clock::at(2024, 3, 15, 14, 30, 0));
     files = FakeFileSystem{};
-    platform::setFileSystem(&files);
+    platform::set_file_system(&files);
     DeviceCount = 0;
     DeviceInfoList.clear();
     LogStream.reset();
     tk::RequireDerivedFormResource = true;
-    widgets.setResource("TFORM1", formDescription());
-    widgets.setResource("MAINICON", "icon");
-    startStation();
+    widgets.set_resource("TFORM1", form_description());
+    widgets.set_resource("MAINICON", "icon");
+    start_station();
 }
 
-void StationTest::startStation() {
+void StationTest::start_station() {
     application = std::make_unique<tk::Application>(widgets);
     application->Initialize();
     application->CreateForm(Form1);
@@ -58,30 +58,30 @@ void StationTest::TearDown() {
     LogStream.reset();
     application.reset();
     Form1 = nullptr;
-    platform::setFileSystem(nullptr);
+    platform::set_file_system(nullptr);
     fake_clock::uninstall();
     sim::reset();
 }
 
-std::vector<std::string> StationTest::lines() const { return splitLines(form->Memo1->text()); }
+std::vector<std::string> StationTest::lines() const { return split_lines(form->Memo1->text()); }
 
-std::string StationTest::lastLine() const {
-    const std::string& text = tk::headless::HeadlessWidgetSet::textOf(*form->Memo1);
+std::string StationTest::last_line() const {
+    const std::string& text = tk::headless::HeadlessWidgetSet::text_of(*form->Memo1);
     std::size_t end = text.rfind("\r\n");
     return end == std::string::npos ? text : text.substr(end + 2);
 }
 
-std::vector<std::string> StationTest::addedLines() const {
+std::vector<std::string> StationTest::added_lines() const {
     std::vector<std::string> all = lines();
     return std::vector<std::string>(all.begin() + 6, all.end());
 }
 
-std::string StationTest::logContent() const {
+std::string StationTest::log_content() const {
     EXPECT_EQ(files.files.size(), 1u);
     return files.files.empty() ? std::string() : files.files.begin()->second;
 }
 
-std::vector<std::string> StationTest::traceCalls() const {
+std::vector<std::string> StationTest::trace_calls() const {
     std::vector<std::string> calls;
     for (const std::string& line : sim::trace()) calls.push_back(line.substr(0, line.find(' ')));
     return calls;

@@ -21,18 +21,18 @@ protected:
     void TearDown() override;
 
     // Creates the window from its description and shows it.
-    void startStation();
+    void start_station();
 
     void init() { widgets.click(*form->BitBtn1); }
     void program() { widgets.click(*form->BitBtn2); }
 
     std::vector<std::string> lines() const;
-    std::string lastLine() const;  // without copying the whole list
+    std::string last_line() const;  // without copying the whole list
     // The lines added after the six initial ones.
-    std::vector<std::string> addedLines() const;
+    std::vector<std::string> added_lines() const;
     // The content of the one log file (fails the test if there is not exactly one).
-    std::string logContent() const;
-    std::vector<std::string> traceCalls() const;  // the trace lines cut after the call name
+    std::string log_content() const;
+    std::vector<std::string> trace_calls() const;  // the trace lines cut after the call name
 
     tk::headless::HeadlessWidgetSet widgets;
     std::unique_ptr<tk::Application> application;
@@ -40,4 +40,4 @@ protected:
     FakeFileSystem files;
 };
 
-std::string formDescription();
+std::string form_description();

@@ -19,13 +19,13 @@ using WindowTest = StationTest;
 TEST_F(WindowTest, StartsWithInstructionsZeroLocationAndProgramDisabled) {
     EXPECT_EQ(lines(), kInitialLines);
     EXPECT_EQ(form->LocEdit->text(), "0");
-    EXPECT_EQ(form->LocEdit->labelCaption(), "LocationID");
+    EXPECT_EQ(form->LocEdit->label_caption(), "LocationID");
     EXPECT_FALSE(form->BitBtn2->enabled());
     EXPECT_TRUE(form->BitBtn1->enabled());
     EXPECT_TRUE(form->BitBtn3->enabled());
     EXPECT_EQ(form->focused(), form->Memo1);
-    EXPECT_TRUE(form->Memo1->readOnly());
-    EXPECT_TRUE(widgets.iconLoaded());
+    EXPECT_TRUE(form->Memo1->read_only());
+    EXPECT_TRUE(widgets.icon_loaded());
 }
 
 TEST_F(WindowTest, LayoutCaptionsAndRolesFollowTheDescription) {
@@ -34,84 +34,84 @@ TEST_F(WindowTest, LayoutCaptionsAndRolesFollowTheDescription) {
     EXPECT_EQ(form->Memo1->bounds, (Rect{8, 120, 512, 352}));
     EXPECT_EQ(form->BitBtn1->bounds, (Rect{24, 24, 75, 30}));
     EXPECT_EQ(form->LocEdit->bounds, (Rect{187, 88, 80, 23}));
-    EXPECT_EQ(form->LocEdit->labelBounds(), (Rect{187, 70, 80, 15}));
+    EXPECT_EQ(form->LocEdit->label_bounds(), (Rect{187, 70, 80, 15}));
     EXPECT_EQ(form->BitBtn2->bounds, (Rect{192, 24, 75, 30}));
     EXPECT_EQ(form->BitBtn3->bounds, (Rect{424, 24, 75, 30}));
     EXPECT_EQ(form->BitBtn1->caption(), "INIT");
     EXPECT_EQ(form->BitBtn2->caption(), "Program");
     EXPECT_EQ(form->BitBtn3->caption(), "&Close");
-    EXPECT_TRUE(form->BitBtn3->hasCloseGlyph());
-    EXPECT_EQ(form->BitBtn3->modalResult(), tk::mrClose);
-    EXPECT_EQ(form->defaultButton(), form->BitBtn2);
-    EXPECT_EQ(formDescription().find("Cancel ="), std::string::npos) << "no button is a cancel button";
-    std::vector<tk::Control*> expectedOrder = {form->Memo1, form->BitBtn1, form->LocEdit, form->BitBtn2,
+    EXPECT_TRUE(form->BitBtn3->has_close_glyph());
+    EXPECT_EQ(form->BitBtn3->modal_result(), tk::mrClose);
+    EXPECT_EQ(form->default_button(), form->BitBtn2);
+    EXPECT_EQ(form_description().find("Cancel ="), std::string::npos) << "no button is a cancel button";
+    std::vector<tk::Control*> expected_order = {form->Memo1, form->BitBtn1, form->LocEdit, form->BitBtn2,
                                                form->BitBtn3};
-    EXPECT_EQ(form->tabOrder(), expectedOrder);
+    EXPECT_EQ(form->tab_order(), expected_order);
 }
 
 TEST_F(WindowTest, TabSkipsDisabledProgramAndWrapsBothWays) {
     std::vector<tk::Control*> forward;
     for (int i = 0; i < 5; ++i) {
-        widgets.pressKey(*form, Key::Tab);
+        widgets.press_key(*form, Key::Tab);
         forward.push_back(form->focused());
     }
     EXPECT_EQ(forward, (std::vector<tk::Control*>{form->BitBtn1, form->LocEdit, form->BitBtn3, form->Memo1,
                                                   form->BitBtn1}));
-    widgets.pressKey(*form, Key::Tab, kShift);
+    widgets.press_key(*form, Key::Tab, kShift);
     EXPECT_EQ(form->focused(), form->Memo1);
-    widgets.pressKey(*form, Key::Tab, kShift);
+    widgets.press_key(*form, Key::Tab, kShift);
     EXPECT_EQ(form->focused(), form->BitBtn3);
 
-    form->BitBtn2->setEnabled(true);
-    form->setFocus(form->LocEdit);
-    widgets.pressKey(*form, Key::Tab);
+    form->BitBtn2->set_enabled(true);
+    form->set_focus(form->LocEdit);
+    widgets.press_key(*form, Key::Tab);
     EXPECT_EQ(form->focused(), form->BitBtn2);
 }
 
 TEST_F(WindowTest, EnterAndEscapeDoNothingWhereNoEnabledButtonAnswers) {
     sim::load_scenario_text("device loc=0x121\n");
-    widgets.pressKey(*form, Key::Return);  // focus in the message list
-    widgets.pressKey(*form, Key::Escape);
-    form->setFocus(form->LocEdit);
-    widgets.pressKey(*form, Key::Return);  // Program still disabled
-    widgets.pressKey(*form, Key::Escape);
+    widgets.press_key(*form, Key::Return);  // focus in the message list
+    widgets.press_key(*form, Key::Escape);
+    form->set_focus(form->LocEdit);
+    widgets.press_key(*form, Key::Return);  // Program still disabled
+    widgets.press_key(*form, Key::Escape);
     EXPECT_EQ(lines(), kInitialLines);
     EXPECT_TRUE(sim::trace().empty());
-    EXPECT_FALSE(widgets.loopTerminated());
+    EXPECT_FALSE(widgets.loop_terminated());
 }
 
 TEST_F(WindowTest, EnterActsOnReleaseOnTheFocusedButtonOrTheDefault) {
     sim::load_scenario_text("device loc=0x121 replace_after_programming\n");
     init();  // a mouse click leaves the focus on INIT
     ASSERT_EQ(form->focused(), form->BitBtn1);
-    widgets.keyDown(*form, Key::Return);
-    EXPECT_EQ(addedLines().size(), 1u) << "nothing happens before the key is released";
-    widgets.keyUp(*form, Key::Return);
-    EXPECT_EQ(addedLines().size(), 2u) << "Enter on INIT runs INIT again";
+    widgets.key_down(*form, Key::Return);
+    EXPECT_EQ(added_lines().size(), 1u) << "nothing happens before the key is released";
+    widgets.key_up(*form, Key::Return);
+    EXPECT_EQ(added_lines().size(), 2u) << "Enter on INIT runs INIT again";
 
-    form->setFocus(form->LocEdit);
-    widgets.pressKey(*form, Key::Return);
-    EXPECT_EQ(addedLines().back().rfind("Elappsed time: ", 0), 0u) << "Enter in the box runs Program";
+    form->set_focus(form->LocEdit);
+    widgets.press_key(*form, Key::Return);
+    EXPECT_EQ(added_lines().back().rfind("Elappsed time: ", 0), 0u) << "Enter in the box runs Program";
 
     program();
     ASSERT_EQ(form->focused(), form->BitBtn2);
-    std::size_t before = addedLines().size();
-    widgets.pressKey(*form, Key::Return);
-    EXPECT_EQ(addedLines().size(), before + 6) << "after a click on Program each Enter programs again";
+    std::size_t before = added_lines().size();
+    widgets.press_key(*form, Key::Return);
+    EXPECT_EQ(added_lines().size(), before + 6) << "after a click on Program each Enter programs again";
 }
 
 TEST_F(WindowTest, EnterWithModifiersOrReleasedElsewhereDoesNothing) {
     sim::load_scenario_text("device loc=0x121\n");
     init();
-    form->setFocus(form->LocEdit);
+    form->set_focus(form->LocEdit);
     std::size_t before = lines().size();
     for (ShiftState modifiers : {ShiftState{true, false, false}, ShiftState{false, true, false},
                                  ShiftState{false, false, true}})
-        widgets.pressKey(*form, Key::Return, modifiers);
+        widgets.press_key(*form, Key::Return, modifiers);
     // Pressed on the box, released on the button (as after a dialog took the press).
-    widgets.keyDown(*form, Key::Return);
-    form->setFocus(form->BitBtn2);
-    widgets.keyUp(*form, Key::Return);
+    widgets.key_down(*form, Key::Return);
+    form->set_focus(form->BitBtn2);
+    widgets.key_up(*form, Key::Return);
     EXPECT_EQ(lines().size(), before);
 }
 
@@ -119,19 +119,19 @@ TEST_F(WindowTest, EnterWithModifiersOrReleasedElsewhereDoesNothing) {
 // disabled button as well; it must take none of them.
 TEST_F(WindowTest, DisabledProgramTakesNoClickWhateverItsSource) {
     sim::load_scenario_text("");
-    for (bool afterInit : {false, true}) {
-        SCOPED_TRACE(afterInit ? "after an INIT that found nothing" : "at start");
-        if (afterInit) init();
+    for (bool after_init : {false, true}) {
+        SCOPED_TRACE(after_init ? "after an INIT that found nothing" : "at start");
+        if (after_init) init();
         ASSERT_FALSE(form->BitBtn2->enabled());
-        const std::vector<std::string> linesBefore = lines();
-        const std::size_t callsBefore = sim::trace().size();
-        tk::Control* focusBefore = form->focused();
-        widgets.clickMessage(*form->BitBtn2);
+        const std::vector<std::string> lines_before = lines();
+        const std::size_t calls_before = sim::trace().size();
+        tk::Control* focus_before = form->focused();
+        widgets.click_message(*form->BitBtn2);
         widgets.click(*form->BitBtn2);
-        EXPECT_EQ(lines(), linesBefore);
-        EXPECT_EQ(sim::trace().size(), callsBefore);
+        EXPECT_EQ(lines(), lines_before);
+        EXPECT_EQ(sim::trace().size(), calls_before);
         EXPECT_TRUE(files.files.empty());
-        EXPECT_EQ(form->focused(), focusBefore);
+        EXPECT_EQ(form->focused(), focus_before);
     }
 }
 
@@ -140,15 +140,15 @@ TEST_F(WindowTest, AltCClosesFromEveryControl) {
         SCOPED_TRACE(name);
         TearDown();
         SetUp();
-        form->BitBtn2->setEnabled(true);  // so that Program can hold the focus too
-        tk::Control* control = form->findControl(name);
-        form->setFocus(control);
+        form->BitBtn2->set_enabled(true);  // so that Program can hold the focus too
+        tk::Control* control = form->find_control(name);
+        form->set_focus(control);
         ASSERT_EQ(form->focused(), control);
-        EXPECT_FALSE(widgets.pressAlt(*form, 'p')) << "no caption marks P";
-        EXPECT_FALSE(widgets.loopTerminated());
-        EXPECT_TRUE(widgets.pressAlt(*form, 'c'));
-        EXPECT_TRUE(widgets.loopTerminated());
-        EXPECT_FALSE(widgets.haltedWith().has_value());
+        EXPECT_FALSE(widgets.press_alt(*form, 'p')) << "no caption marks P";
+        EXPECT_FALSE(widgets.loop_terminated());
+        EXPECT_TRUE(widgets.press_alt(*form, 'c'));
+        EXPECT_TRUE(widgets.loop_terminated());
+        EXPECT_FALSE(widgets.halted_with().has_value());
         EXPECT_EQ(lines(), kInitialLines);
     }
 }
@@ -163,21 +163,21 @@ TEST_F(WindowTest, TypingChangesTheBoxButNeverTheMessageList) {
 
 TEST_F(WindowTest, CloseButtonAndEnterOnCloseEndTheApplication) {
     widgets.click(*form->BitBtn3);
-    EXPECT_TRUE(widgets.loopTerminated());
-    EXPECT_FALSE(widgets.haltedWith().has_value());
+    EXPECT_TRUE(widgets.loop_terminated());
+    EXPECT_FALSE(widgets.halted_with().has_value());
 
     TearDown();
     SetUp();
-    form->BitBtn2->setEnabled(true);
-    form->setFocus(form->BitBtn3);
-    widgets.pressKey(*form, Key::Return);
-    EXPECT_TRUE(widgets.loopTerminated());
+    form->BitBtn2->set_enabled(true);
+    form->set_focus(form->BitBtn3);
+    widgets.press_key(*form, Key::Return);
+    EXPECT_TRUE(widgets.loop_terminated());
 }
 
 TEST_F(WindowTest, ErrorFromAHandlerShowsTheStandardDialog) {
-    form->LocEdit->setText("abc");
-    form->BitBtn2->setEnabled(true);
-    widgets.answerDialogs({tk::mrOk});
+    form->LocEdit->set_text("abc");
+    form->BitBtn2->set_enabled(true);
+    widgets.answer_dialogs({tk::mrOk});
     program();
     ASSERT_EQ(widgets.dialogs().size(), 1u);
     const auto& dialog = widgets.dialogs()[0];
@@ -188,24 +188,24 @@ TEST_F(WindowTest, ErrorFromAHandlerShowsTheStandardDialog) {
               "\"abc\" is an invalid integer.\r\n\r\n"
               "Press OK to ignore and risk data corruption.\r\n"
               "Press Cancel to kill the program.");
-    EXPECT_FALSE(widgets.haltedWith().has_value()) << "OK keeps the program";
+    EXPECT_FALSE(widgets.halted_with().has_value()) << "OK keeps the program";
     EXPECT_TRUE(form->BitBtn2->enabled());
     EXPECT_EQ(lines(), kInitialLines);
 
-    widgets.answerDialogs({tk::mrCancel});
+    widgets.answer_dialogs({tk::mrCancel});
     program();
-    EXPECT_EQ(widgets.haltedWith(), 0);
+    EXPECT_EQ(widgets.halted_with(), 0);
 }
 
 TEST(ExceptionDialogText, AddsAFullStopOnlyWhereOneIsMissing) {
     const std::string tail = "\r\n\r\nPress OK to ignore and risk data corruption.\r\nPress Cancel to kill the program.";
-    EXPECT_EQ(tk::exceptionDialogText("Disk full"), "Disk full." + tail);
-    EXPECT_EQ(tk::exceptionDialogText("Disk full."), "Disk full." + tail);
-    EXPECT_EQ(tk::exceptionDialogText(""), tail);
+    EXPECT_EQ(tk::exception_dialog_text("Disk full"), "Disk full." + tail);
+    EXPECT_EQ(tk::exception_dialog_text("Disk full."), "Disk full." + tail);
+    EXPECT_EQ(tk::exception_dialog_text(""), tail);
 }
 
 TEST_F(WindowTest, SilentAbortShowsNothing) {
-    application->RunEvent([](tk::Control*) { throw tk::EAbort("Operation aborted"); }, nullptr);
+    application->run_event([](tk::Control*) { throw tk::EAbort("Operation aborted"); }, nullptr);
     EXPECT_TRUE(widgets.dialogs().empty());
 }
 

@@ -3,11 +3,11 @@
 namespace fake_clock {
 namespace {
 
-long long currentMs = 0;
-std::vector<unsigned> recordedSleeps;
+long long current_ms = 0;
+std::vector<unsigned> recorded_sleeps;
 
 // Days from 1970-01-01 of a proleptic Gregorian date, and back.
-long long daysFromCivil(int y, int m, int d) {
+long long days_from_civil(int y, int m, int d) {
     y -= m <= 2;
     const long long era = (y >= 0 ? y : y - 399) / 400;
     const long long yoe = y - era * 400;
@@ -16,7 +16,7 @@ long long daysFromCivil(int y, int m, int d) {
     return era * 146097 + doe - 719468;
 }
 
-void civilFromDays(long long z, int& y, int& m, int& d) {
+void civil_from_days(long long z, int& y, int& m, int& d) {
     z += 719468;
     const long long era = (z >= 0 ? z : z - 146096) / 146097;
     const long long doe = z - era * 146097;
@@ -28,38 +28,38 @@ void civilFromDays(long long z, int& y, int& m, int& d) {
     y = static_cast<int>(yoe + era * 400 + (m <= 2));
 }
 
-platform::LocalTime fakeNow() { return now(); }
-void fakeSleep(unsigned milliseconds) {
-    recordedSleeps.push_back(milliseconds);
-    currentMs += milliseconds;
+platform::LocalTime fake_now() { return now(); }
+void fake_sleep(unsigned milliseconds) {
+    recorded_sleeps.push_back(milliseconds);
+    current_ms += milliseconds;
 }
 
 }  // namespace
 
 void install(const platform::LocalTime& start) {
     set(start);
-    recordedSleeps.clear();
-    platform::setClock(fakeNow);
-    platform::setSleep(fakeSleep);
+    recorded_sleeps.clear();
+    platform::set_clock(fake_now);
+    platform::set_sleep(fake_sleep);
 }
 
 void uninstall() {
-    platform::setClock(nullptr);
-    platform::setSleep(nullptr);
+    platform::set_clock(nullptr);
+    platform::set_sleep(nullptr);
 }
 
 void set(const platform::LocalTime& t) {
-    currentMs = ((daysFromCivil(t.year, t.month, t.day) * 24 + t.hour) * 60 + t.minute) * 60000LL + t.second * 1000LL +
+    current_ms = ((days_from_civil(t.year, t.month, t.day) * 24 + t.hour) * 60 + t.minute) * 60000LL + t.second * 1000LL +
                 t.millisecond;
 }
 
-void advanceMilliseconds(long long milliseconds) { currentMs += milliseconds; }
+void advance_milliseconds(long long milliseconds) { current_ms += milliseconds; }
 
 platform::LocalTime now() {
-    long long days = currentMs >= 0 ? currentMs / 86400000 : -((-currentMs + 86399999) / 86400000);
-    long long rest = currentMs - days * 86400000;
+    long long days = current_ms >= 0 ? current_ms / 86400000 : -((-current_ms + 86399999) / 86400000);
+    long long rest = current_ms - days * 86400000;
     platform::LocalTime t;
-    civilFromDays(days, t.year, t.month, t.day);
+    civil_from_days(days, t.year, t.month, t.day);
     t.hour = static_cast<int>(rest / 3600000);
     t.minute = static_cast<int>(rest / 60000 % 60);
     t.second = static_cast<int>(rest / 1000 % 60);
@@ -67,7 +67,7 @@ platform::LocalTime now() {
     return t;
 }
 
-const std::vector<unsigned>& sleeps() { return recordedSleeps; }
+const std::vector<unsigned>& sleeps() { return recorded_sleeps; }
 
 platform::LocalTime at(int year, int month, int day, int hour, int minute, int second, int millisecond) {
     return platform::LocalTime{year, month, day, hour, minute, second, millisecond};

@@ -13,7 +13,7 @@ void install(const platform::LocalTime& start);
 void uninstall();
 
 void set(const platform::LocalTime& time);
-void advanceMilliseconds(long long milliseconds);
+void advance_milliseconds(long long milliseconds);
 platform::LocalTime now();
 // Every sleep the code asked for, in milliseconds.
 const std::vector<unsigned>& sleeps();

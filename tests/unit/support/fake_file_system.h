@@ -22,24 +22,24 @@ public:
 
     struct Plan {
         bool fail = false;
-        std::uint32_t errorCode = 0;
+        std::uint32_t error_code = 0;
         std::size_t limit = SIZE_MAX;  // bytes actually written
     };
 
     std::map<std::string, std::string> files;
     std::set<std::string> directories;
     std::vector<std::string> calls;
-    std::vector<std::size_t> writeSizes;
+    std::vector<std::size_t> write_sizes;
     std::deque<Plan> plans;
-    bool logsIsAFile = false;  // something that is not a directory stands at "logs"
-    std::size_t spaceLeft = SIZE_MAX;  // bytes the disk still takes
+    bool logs_is_a_file = false;  // something that is not a directory stands at "logs"
+    std::size_t space_left = SIZE_MAX;  // bytes the disk still takes
 
-    void createDirectory(const std::string& path) override {
+    void create_directory(const std::string& path) override {
         calls.push_back("mkdir " + path);
-        if (!(path == "logs" && logsIsAFile)) directories.insert(path);
+        if (!(path == "logs" && logs_is_a_file)) directories.insert(path);
     }
 
-    std::unique_ptr<platform::File> openForAppend(const std::string& path) override {
+    std::unique_ptr<platform::File> open_for_append(const std::string& path) override {
         calls.push_back("open " + path);
         const auto slash = path.rfind('\\');
         if (slash != std::string::npos && !directories.count(path.substr(0, slash))) return nullptr;
@@ -52,21 +52,21 @@ private:
     public:
         FakeFile(FakeFileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
         platform::WriteResult write(const void* data, std::size_t size) override {
-            fs_.writeSizes.push_back(size);
+            fs_.write_sizes.push_back(size);
             Plan plan;
             if (!fs_.plans.empty()) {
                 plan = fs_.plans.front();
                 fs_.plans.pop_front();
             }
             platform::WriteResult r;
-            if (!plan.fail && size > 0 && fs_.spaceLeft == 0) plan = Plan{true, kDiskFull};
+            if (!plan.fail && size > 0 && fs_.space_left == 0) plan = Plan{true, kDiskFull};
             if (plan.fail) {
                 r.ok = false;
-                r.errorCode = plan.errorCode;
+                r.error_code = plan.error_code;
                 return r;
             }
-            r.written = std::min({size, plan.limit, fs_.spaceLeft});
-            if (fs_.spaceLeft != SIZE_MAX) fs_.spaceLeft -= r.written;
+            r.written = std::min({size, plan.limit, fs_.space_left});
+            if (fs_.space_left != SIZE_MAX) fs_.space_left -= r.written;
             fs_.files[path_].append(static_cast<const char*>(data), r.written);
             return r;
         }

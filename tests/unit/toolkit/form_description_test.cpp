@@ -14,11 +14,11 @@ namespace {
 class TestForm : public tk::Form {
 public:
     using tk::Form::Form;
-    const char* className() const override { return "TTestForm"; }
-    tk::FieldBinding bindField(const std::string& name, tk::Control& control) override {
-        return name == "Button1" ? tk::bindFieldAs(Button1, control) : tk::FieldBinding::NoSuchField;
+    const char* class_name() const override { return "TTestForm"; }
+    tk::FieldBinding bind_field(const std::string& name, tk::Control& control) override {
+        return name == "Button1" ? tk::bind_field_as(Button1, control) : tk::FieldBinding::NoSuchField;
     }
-    tk::NotifyEvent methodByName(const std::string& name) override {
+    tk::NotifyEvent method_by_name(const std::string& name) override {
         if (name == "Button1Click") return [this](tk::Control*) { ++clicks; };
         return nullptr;
     }
@@ -29,7 +29,7 @@ public:
 }  // namespace
 
 TEST(FormDescription, ReadsTextsNumbersNamesListsAndNesting) {
-    tk::ObjectDescription root = tk::parseFormDescription(
+    tk::ObjectDescription root = tk::parse_form_description(
         "object F: TTestForm\n"
         "  Caption = 'It''s'#13#10'two' +\n"
         "    ' lines'\n"
@@ -50,7 +50,7 @@ TEST(FormDescription, ReadsTextsNumbersNamesListsAndNesting) {
     EXPECT_EQ(root.properties[3].first, "Lines.Strings");
     EXPECT_EQ(root.properties[3].second.list, (std::vector<std::string>{"a", ""}));
     ASSERT_EQ(root.children.size(), 1u);
-    EXPECT_EQ(root.children[0].className, "TBitBtn");
+    EXPECT_EQ(root.children[0].class_name, "TBitBtn");
 }
 
 TEST(FormDescription, MalformedTextIsAnErrorNamingTheLine) {
@@ -70,7 +70,7 @@ TEST(FormDescription, MalformedTextIsAnErrorNamingTheLine) {
     };
     for (const Case& c : cases) {
         try {
-            tk::parseFormDescription(c.text);
+            tk::parse_form_description(c.text);
             ADD_FAILURE() << "accepted: " << c.text;
         } catch (const tk::EFormDescriptionError& error) {
             EXPECT_NE(std::string(error.what()).find(c.line), std::string::npos) << c.text << " -> " << error.what();
@@ -81,13 +81,13 @@ TEST(FormDescription, MalformedTextIsAnErrorNamingTheLine) {
 TEST(FormDescription, DeepNestingIsRefusedNotRecursedWithoutBound) {
     std::string text;
     for (int i = 0; i < 10000; ++i) text += "object A: TMemo\n";
-    EXPECT_THROW(tk::parseFormDescription(text), tk::EFormDescriptionError);
+    EXPECT_THROW(tk::parse_form_description(text), tk::EFormDescriptionError);
 }
 
 TEST(FormLoader, BindsFieldsAndHandlersByName) {
     tk::headless::HeadlessWidgetSet widgets;
     TestForm form(widgets);
-    tk::loadFormDescription(form,
+    tk::load_form_description(form,
                             "object F: TTestForm\n"
                             "  object Button1: TBitBtn\n"
                             "    Caption = 'Go'\n"
@@ -116,6 +116,6 @@ TEST(FormLoader, WhatTheFormCannotApplyIsAnError) {
     for (const char* text : cases) {
         tk::headless::HeadlessWidgetSet widgets;
         TestForm form(widgets);
-        EXPECT_THROW(tk::loadFormDescription(form, text), tk::EFormDescriptionError) << text;
+        EXPECT_THROW(tk::load_form_description(form, text), tk::EFormDescriptionError) << text;
     }
 }
