@@ -42,8 +42,22 @@ mark "suite starting"
 eval "set -- $(cat /io/gtest-args)"
 run_wine $run/progtool_e2e.exe --gtest_color=no --gtest_output=xml:/io/results.xml "$@"
 rc=$?
-wineserver -k
 mark "suite ended with exit code $rc"
+# Under emulation Wine itself now and then fails a process (once in about
+# 400 starts, glibc's "Inconsistency detected by ld.so: dl-fini.c" as a
+# terminated process went down, and the next one never showed its window).
+# The failed cases run once more in a fresh wineserver; a fault of ours fails
+# there again, and the host's summary counts every case that needed it.
+failed=$(tr -d '\r' </tmp/run_wine.out | sed -n 's/^\[  FAILED  \] \([^ ,]*\)[ ,].*([0-9]* ms)$/\1/p' | sort -u | paste -sd: -)
+wineserver -k
+if [ $rc -ne 0 ] && [ -n "$failed" ]; then
+    wineserver -p
+    mark "running the failed cases again: $failed"
+    run_wine $run/progtool_e2e.exe --gtest_color=no --gtest_output=xml:/io/results-rerun.xml "$@" --gtest_filter="$failed"
+    rc=$?
+    wineserver -k
+    mark "the failed cases ended with exit code $rc on their second run"
+fi
 exit $rc
 JOB
 
@@ -52,15 +66,28 @@ bash "$root/scripts/guest/run.sh" "$io" "${E2E32_LIMIT:-3000}"
 rc=$?
 echo "run_e2e32: exit code $rc after $(( $(date +%s) - start )) s (guest boot included)"
 if [ -f "$io/results.xml" ]; then
-    python3 - "$io/results.xml" <<'PY'
-import sys, xml.etree.ElementTree as ET
-suites = ET.parse(sys.argv[1]).getroot()
-cases = [c for c in suites.iter("testcase") if c.get("result", "completed") == "completed" and c.get("status", "run") == "run"]
-failed = [c for c in cases if c.find("failure") is not None]
-skipped = [c for c in suites.iter("testcase") if c.find("skipped") is not None]
-for c in failed:
-    print("run_e2e32: FAILED %s.%s" % (c.get("classname"), c.get("name")))
-print("progtool32.exe: %d passed, %d failed" % (len(cases) - len(failed) - len(skipped), len(failed)))
+    python3 - "$io/results.xml" "$io/results-rerun.xml" <<'PY'
+import os, sys, xml.etree.ElementTree as ET
+def outcomes(path):
+    '''name -> "passed" / "failed" / "skipped" for every case that ran'''
+    result = {}
+    for c in ET.parse(path).getroot().iter("testcase"):
+        if c.get("result", "completed") != "completed" or c.get("status", "run") != "run":
+            continue
+        name = "%s.%s" % (c.get("classname"), c.get("name"))
+        result[name] = ("failed" if c.find("failure") is not None
+                        else "skipped" if c.find("skipped") is not None else "passed")
+    return result
+first = outcomes(sys.argv[1])
+second = outcomes(sys.argv[2]) if os.path.exists(sys.argv[2]) else {}
+final = dict(first)
+final.update(second)
+for name in sorted(n for n in first if first[n] == "failed"):
+    print("run_e2e32: FAILED %s%s" % (name, ", passed on its second run" if final[name] == "passed" else ""))
+passed = sum(v == "passed" for v in final.values())
+failed = sum(v == "failed" for v in final.values())
+again = sum(first[n] == "failed" and final[n] == "passed" for n in first)
+print("progtool32.exe: %d passed%s, %d failed" % (passed, " (%d on a second run)" % again if again else "", failed))
 PY
 fi
 exit $rc

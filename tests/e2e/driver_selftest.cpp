@@ -9,6 +9,7 @@ namespace {
 struct Fixture {
     ui::Process process;
     HWND window = nullptr, list = nullptr, edit = nullptr, append = nullptr, box = nullptr, close = nullptr;
+    std::string failure;  // why the window is missing
 
     explicit Fixture(std::vector<std::pair<std::wstring, std::wstring>> env = {}) {
         ui::LaunchOptions o;
@@ -17,7 +18,12 @@ struct Fixture {
         o.env = std::move(env);
         process = ui::Process(o);
         window = ui::wait_top_window(process.pid(), L"Driver Fixture", 30000);
-        if (!window) return;
+        if (!window) {
+            auto code = process.wait_exit(0);
+            failure = code ? "the fixture ended with exit code " + std::to_string(*code) + " before showing its window"
+                           : "no fixture window within " + std::to_string(ui::patience(30000) / 1000) + " s";
+            return;
+        }
         ui::settle(window);
         list = ui::find_edit(window, true);
         edit = ui::find_edit(window, false);
@@ -30,7 +36,7 @@ struct Fixture {
 
 TEST(DriverSelfTest, FindsWindowAndControlsAndReadsTheirPlaces) {
     Fixture f;
-    ASSERT_TRUE(f.window) << "fixture window not found";
+    ASSERT_TRUE(f.window) << f.failure;
     ASSERT_TRUE(f.list && f.edit && f.append && f.box && f.close);
     EXPECT_EQ(ui::window_pid(f.window), f.process.pid());
     EXPECT_EQ(f.lines(), (std::vector<std::string>{"first line", "", "third line"}));
@@ -48,7 +54,7 @@ TEST(DriverSelfTest, FindsWindowAndControlsAndReadsTheirPlaces) {
 
 TEST(DriverSelfTest, SetsTextClicksAndTypes) {
     Fixture f;
-    ASSERT_TRUE(f.window && f.edit && f.append);
+    ASSERT_TRUE(f.window && f.edit && f.append) << f.failure;
     ui::set_text(f.edit, L"42");
     ui::click(f.append);  // sent: back when the handler is done
     EXPECT_EQ(f.lines().back(), "appended 42");
@@ -68,7 +74,7 @@ TEST(DriverSelfTest, SetsTextClicksAndTypes) {
 
 TEST(DriverSelfTest, ClickFocusesTheButtonAndTabMovesOn) {
     Fixture f;
-    ASSERT_TRUE(f.window && f.append && f.box && f.close);
+    ASSERT_TRUE(f.window && f.append && f.box && f.close) << f.failure;
     EXPECT_EQ(ui::focus_of(f.window), f.list) << "first focus";
     ui::click(f.append);
     EXPECT_EQ(ui::focus_of(f.window), f.append) << "a click focuses the button";
@@ -80,7 +86,7 @@ TEST(DriverSelfTest, ClickFocusesTheButtonAndTabMovesOn) {
 
 TEST(DriverSelfTest, ReadsAndAnswersAMessageBox) {
     Fixture f;
-    ASSERT_TRUE(f.window && f.box);
+    ASSERT_TRUE(f.window && f.box) << f.failure;
     ui::click_async(f.box);
     HWND d = ui::wait_dialog(f.process.pid(), 10000);
     ASSERT_TRUE(d) << "no message box";
@@ -105,7 +111,7 @@ TEST(DriverSelfTest, ReadsAndAnswersAMessageBox) {
 
 TEST(DriverSelfTest, PassesEnvironmentAndReadsExitCode) {
     Fixture f(std::vector<std::pair<std::wstring, std::wstring>>{{L"FIXTURE_EXIT_CODE", L"7"}});
-    ASSERT_TRUE(f.window && f.close);
+    ASSERT_TRUE(f.window && f.close) << f.failure;
     ui::click_async(f.close);
     EXPECT_EQ(f.process.wait_exit(10000), std::optional<DWORD>(7));
 }

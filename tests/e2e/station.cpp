@@ -131,7 +131,8 @@ bool Station::launch() {
     if (!window) {
         auto code = process_.wait_exit(0);
         failure_ = code ? "the program ended with exit code " + std::to_string(*code) + " before showing its window"
-                        : std::string("no window captioned \"") + kCaption + "\" within 30 s";
+                        : std::string("no window captioned \"") + kCaption + "\" within " +
+                              std::to_string(ui::patience(30000) / 1000) + " s";
         if (has_dialog()) {
             auto d = ui::read_dialog(ui::dialogs_of(process_.pid()).front());
             failure_ += "; a dialog is up: \"" + d.caption + "\": " + d.text;

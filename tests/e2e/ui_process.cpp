@@ -2,6 +2,7 @@
 #include "ui_driver.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <stdexcept>
 
@@ -101,7 +102,11 @@ std::optional<DWORD> Process::wait_exit(DWORD timeout_ms) const {
 void Process::kill() {
     if (running()) {
         TerminateProcess(process_, 0xDEAD);
-        WaitForSingleObject(process_, 5000);
+        // The next case must not start beside a process still going down:
+        // say so when one outlives its end, the case after it may suffer.
+        if (WaitForSingleObject(process_, patience(5000)) != WAIT_OBJECT_0)
+            std::fprintf(stderr, "ui: process %lu still runs %lu ms after it was terminated\n",
+                         static_cast<unsigned long>(pid_), static_cast<unsigned long>(patience(5000)));
     }
 }
 
