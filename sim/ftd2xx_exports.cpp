@@ -12,6 +12,7 @@ sim::Engine& engine() {
 
 }  // namespace
 
+// NOLINTBEGIN(readability-identifier-naming): the driver library's calls and parameters
 extern "C" {
 
 FT_STATUS FT_API FT_CreateDeviceInfoList(std::uint32_t* lpdwNumDevs) {
@@ -43,3 +44,4 @@ FT_STATUS FT_API FT_CyclePort(FT_HANDLE ftHandle) { return engine().cycle_port(f
 FT_STATUS FT_API FT_Close(FT_HANDLE ftHandle) { return engine().close(ftHandle); }
 
 }  // extern "C"
+// NOLINTEND(readability-identifier-naming)

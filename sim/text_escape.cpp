@@ -15,7 +15,7 @@ int hex_digit_value(char c) {
 }  // namespace
 
 std::string escape_text(std::string_view text) {
-    static const char digits[] = "0123456789abcdef";
+    static const char kDigits[] = "0123456789abcdef";
     std::string out;
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -30,8 +30,8 @@ std::string escape_text(std::string_view text) {
                     out += c;
                 } else {
                     out += "\\x";
-                    out += digits[byte >> 4];
-                    out += digits[byte & 0xf];
+                    out += kDigits[byte >> 4];
+                    out += kDigits[byte & 0xf];
                 }
         }
     }

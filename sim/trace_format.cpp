@@ -4,9 +4,9 @@ namespace sim {
 namespace {
 
 std::string hex_digits(std::uint64_t value, int digit_count) {
-    static const char digits[] = "0123456789abcdef";
+    static const char kDigits[] = "0123456789abcdef";
     std::string out(static_cast<std::size_t>(digit_count), '0');
-    for (int i = digit_count - 1; i >= 0; --i, value >>= 4) out[static_cast<std::size_t>(i)] = digits[value & 0xf];
+    for (int i = digit_count - 1; i >= 0; --i, value >>= 4) out[static_cast<std::size_t>(i)] = kDigits[value & 0xf];
     return out;
 }
 

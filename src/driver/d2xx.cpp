@@ -20,7 +20,7 @@ FT_STATUS ReadDeviceInfoList(tk::WidgetSet& dialogs) {
 }
 
 std::string driver_error_message(const std::string& operation, FT_STATUS status) {
-    static const char* const texts[] = {
+    static const char* const kTexts[] = {
         " - Invalid handle...",
         " - Device not found...",
         " - Device not opened...",
@@ -39,7 +39,7 @@ std::string driver_error_message(const std::string& operation, FT_STATUS status)
         " - Invalid arguments...",
         " - Other error ...",
     };
-    if (status >= 1 && status <= 17) return operation + texts[status - 1];
+    if (status >= 1 && status <= 17) return operation + kTexts[status - 1];
     return std::string();
 }
 

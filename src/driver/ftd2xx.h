@@ -3,6 +3,7 @@
 // The program imports the calls by name at load time (see ftd2xx.def).
 #pragma once
 
+// NOLINTBEGIN(readability-identifier-naming): the driver library's own names, kept as the library spells them
 #include <cstddef>
 #include <cstdint>
 
@@ -147,3 +148,4 @@ FT_STATUS FT_API FT_EEPROM_Program(FT_HANDLE ftHandle, void* eepromData, std::ui
 FT_STATUS FT_API FT_CyclePort(FT_HANDLE ftHandle);
 FT_STATUS FT_API FT_Close(FT_HANDLE ftHandle);
 }
+// NOLINTEND(readability-identifier-naming)

@@ -4,7 +4,7 @@
 
 namespace {
 
-[[noreturn]] void Reject(const std::string& text) {
+[[noreturn]] void reject(const std::string& text) {
     throw tk::EConvertError("\"" + text + "\" is an invalid integer");
 }
 
@@ -23,7 +23,7 @@ IntegerRange build_integer_range() {
 
 std::uint32_t location_from_text(const std::string& text, IntegerRange range) {
     // The edit box's own conversion never looks at texts this long.
-    if (text.size() >= 256) Reject(text);
+    if (text.size() >= 256) reject(text);
 
     std::size_t i = 0;
     const std::size_t n = text.size();
@@ -52,7 +52,7 @@ std::uint32_t location_from_text(const std::string& text, IntegerRange range) {
             ++i;
         }
     }
-    if (i == n) Reject(text);  // nothing, or a sign or prefix without digits
+    if (i == n) reject(text);  // nothing, or a sign or prefix without digits
 
     // Decimal texts are signed numbers of the build's width; the other bases
     // may use every bit of it.
@@ -65,8 +65,8 @@ std::uint32_t location_from_text(const std::string& text, IntegerRange range) {
     std::uint64_t value = 0;
     for (; i < n; ++i) {
         const unsigned digit = static_cast<unsigned>(digit_value(text[i]));
-        if (digit >= base) Reject(text);
-        if (value > (limit - digit) / base) Reject(text);
+        if (digit >= base) reject(text);
+        if (value > (limit - digit) / base) reject(text);
         value = value * base + digit;
     }
 

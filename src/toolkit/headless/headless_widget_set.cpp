@@ -41,9 +41,9 @@ private:
 }  // namespace
 
 const std::string& HeadlessWidgetSet::text_of(const Control& control) {
-    static const std::string none;
+    static const std::string kNone;
     auto* peer = dynamic_cast<const MemoryControlPeer*>(control.peer());
-    return peer ? peer->text_ref() : none;
+    return peer ? peer->text_ref() : kNone;
 }
 
 void HeadlessWidgetSet::initialize(const std::string& icon_resource) {

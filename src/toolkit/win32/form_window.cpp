@@ -82,25 +82,25 @@ ShiftState shift_state() {
 }
 
 // Every control's window passes its keys and focus changes to the toolkit first.
-LRESULT CALLBACK control_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+LRESULT CALLBACK control_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR data) {
     auto& application = *reinterpret_cast<Application*>(data);
     Control* control = control_of(hwnd);
     return guarded(application, [&]() -> LRESULT {
         switch (message) {
         case WM_KEYDOWN:
-            if (key_of(wParam) != Key::Other &&
-                application.keyboard().key_down(control, key_of(wParam), shift_state()))
+            if (key_of(wparam) != Key::Other &&
+                application.keyboard().key_down(control, key_of(wparam), shift_state()))
                 return 0;
             break;
         case WM_KEYUP:
-            if (key_of(wParam) != Key::Other && application.keyboard().key_up(control, key_of(wParam), shift_state()))
+            if (key_of(wparam) != Key::Other && application.keyboard().key_up(control, key_of(wparam), shift_state()))
                 return 0;
             break;
         case WM_CHAR:
-            if (key_of_char(wParam) != Key::Other && KeyboardHandler::key_char(control, key_of_char(wParam))) return 0;
+            if (key_of_char(wparam) != Key::Other && KeyboardHandler::key_char(control, key_of_char(wparam))) return 0;
             break;
         case WM_SYSCHAR:
-            if (application.keyboard().accelerator(static_cast<char>(wParam))) return 0;
+            if (application.keyboard().accelerator(static_cast<char>(wparam))) return 0;
             break;
         case WM_SETFOCUS:
             control->form().focus_changed(control);
@@ -111,39 +111,39 @@ LRESULT CALLBACK control_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         default:
             break;
         }
-        return DefSubclassProc(hwnd, message, wParam, lParam);
+        return DefSubclassProc(hwnd, message, wparam, lparam);
     });
 }
 
-LRESULT CALLBACK form_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK form_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     Application* application = application_of(hwnd);
     Form* form = application ? application->MainForm() : nullptr;
-    if (!form) return DefWindowProcA(hwnd, message, wParam, lParam);
+    if (!form) return DefWindowProcA(hwnd, message, wparam, lparam);
     return guarded(*application, [&]() -> LRESULT {
         switch (message) {
         case WM_COMMAND: {
-            Control* control = lParam ? control_of(reinterpret_cast<HWND>(lParam)) : nullptr;
+            Control* control = lparam ? control_of(reinterpret_cast<HWND>(lparam)) : nullptr;
             if (!control) break;
-            if (HIWORD(wParam) == BN_CLICKED && control->is_button()) {
+            if (HIWORD(wparam) == BN_CLICKED && control->is_button()) {
                 // Also what another program's click message brings, to a
                 // disabled button as well: the button itself refuses it then.
                 application->click_button(*static_cast<Button*>(control));
-            } else if (HIWORD(wParam) == EN_CHANGE) {
+            } else if (HIWORD(wparam) == EN_CHANGE) {
                 application->run_event([control](Control*) { control->changed(); }, control);
             }
             return 0;
         }
         case WM_CTLCOLORSTATIC: {
             // A read-only edit asks for the dialog colour; the message list keeps the window colour.
-            Control* control = control_of(reinterpret_cast<HWND>(lParam));
+            Control* control = control_of(reinterpret_cast<HWND>(lparam));
             if (!dynamic_cast<Memo*>(control)) break;
-            HDC dc = reinterpret_cast<HDC>(wParam);
+            HDC dc = reinterpret_cast<HDC>(wparam);
             SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
             SetBkColor(dc, GetSysColor(COLOR_WINDOW));
             return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
         }
         case WM_ACTIVATE:
-            if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
+            if (LOWORD(wparam) != WA_INACTIVE && !HIWORD(wparam)) {
                 form->activated();
                 return 0;
             }
@@ -152,7 +152,7 @@ LRESULT CALLBACK form_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             form->activated();
             return 0;
         case WM_SYSCHAR:  // the window itself has the focus only while no control can take it
-            if (application->keyboard().accelerator(static_cast<char>(wParam))) return 0;
+            if (application->keyboard().accelerator(static_cast<char>(wparam))) return 0;
             break;
         case WM_CLOSE:
             form->Close();
@@ -160,7 +160,7 @@ LRESULT CALLBACK form_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         default:
             break;
         }
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+        return DefWindowProcA(hwnd, message, wparam, lparam);
     });
 }
 
