@@ -586,7 +586,7 @@ void bench_append_cost(long small_lines, long big_lines) {
     for (const Level& l : levels) {
         std::string growth =
             &l == &base ? std::string()
-                        : fmt("; +%.2f ms per append against the start-up list", (l.init.median - base.init.median) / 2);
+                        : fmt("; %+.2f ms per append against the start-up list", (l.init.median - base.init.median) / 2);
         row("One append (INIT without device: 2 lines), " + l.name,
             fmt("<= %.2f ms per append (INIT %s)", l.init.median / 2, describe(l.init, "ms", 2).c_str()) + growth,
             "-", "-");
