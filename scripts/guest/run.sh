@@ -13,7 +13,8 @@
 # Needs build/guest from scripts/guest/image.sh. GUEST_CPUS and GUEST_MEM_MB
 # set the machine's size (default: all host cores, 3072 MB); GUEST_CPU the
 # processor model (default max,-smap); GUEST_SNAPSHOT=1 throws away what the
-# run writes to the guest's disk.
+# run writes to the guest's disk (the suite and the demo set it; the prefix
+# script does not).
 set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
