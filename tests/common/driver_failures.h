@@ -13,6 +13,9 @@ namespace driver_failures {
 // One adapter at location 289 (0x121), as every row expects it.
 inline const std::string kAdapter = "device loc=0x121 serial=\"FT000001\"\n";
 
+// The driver calls of an INIT, in order.
+inline const std::vector<std::string> kListCalls = {"FT_CreateDeviceInfoList", "FT_GetDeviceInfoList"};
+
 // The device calls of a run that succeeds, in order.
 inline const std::vector<std::string> kFullRun = {"FT_OpenEx",    "FT_EEPROM_Read", "FT_EEPROM_Program",
                                                   "FT_CyclePort", "FT_Close",       "FT_OpenEx",

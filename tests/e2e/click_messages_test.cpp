@@ -1,5 +1,6 @@
 // Clicks that come as messages from another program, the way automation and
 // accessibility tools press buttons: a disabled Program takes none of them.
+#include "driver_failures.h"
 #include "e2e_test.h"
 
 namespace e2e {
@@ -29,8 +30,7 @@ TEST(ClickMessages, DisabledProgramRunsNothingAtStartAndAfterAnInitThatFoundNoth
         for (int i = 0; i < 3; ++i) post_click_messages(st, st.program_btn);
         st.settle();
         EXPECT_EQ(st.lines(), lines) << show(st.lines());
-        const std::vector<std::string> list_calls = {"FT_CreateDeviceInfoList", "FT_GetDeviceInfoList"};
-        EXPECT_EQ(st.trace_calls(), after_init ? list_calls : std::vector<std::string>{})
+        EXPECT_EQ(st.trace_calls(), after_init ? driver_failures::kListCalls : std::vector<std::string>{})
             << "no driver call from the clicks:" << show(st.trace());
         EXPECT_TRUE(st.log_files().empty());
         EXPECT_FALSE(st.program_enabled());

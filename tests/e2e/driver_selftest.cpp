@@ -19,9 +19,7 @@ struct Fixture {
         process = ui::Process(o);
         window = ui::wait_top_window(process.pid(), L"Driver Fixture", 30000);
         if (!window) {
-            auto code = process.wait_exit(0);
-            failure = code ? "the fixture ended with exit code " + std::to_string(*code) + " before showing its window"
-                           : "no fixture window within " + std::to_string(ui::patience(30000) / 1000) + " s";
+            failure = "the fixture " + process.why_no_window(30000);
             return;
         }
         ui::settle(window);

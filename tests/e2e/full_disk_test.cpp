@@ -6,6 +6,7 @@
 // mounts a tmpfs when it runs as root), the station's current directory. Its
 // allocation unit is a page: a file takes bytes up to the end of its last
 // page, and not one byte more once the disk is full.
+#include "driver_failures.h"
 #include "e2e_test.h"
 
 #include <cstdio>
@@ -16,9 +17,8 @@ namespace {
 
 constexpr size_t kPage = 4096;
 const char* const kFirstLine = "Log started. Location ID:289\r\n";
-const std::vector<std::string> kListCalls = {"FT_CreateDeviceInfoList", "FT_GetDeviceInfoList"};
-const std::vector<std::string> kFullRun = {"FT_OpenEx", "FT_EEPROM_Read", "FT_EEPROM_Program", "FT_CyclePort",
-                                           "FT_Close",  "FT_OpenEx",      "FT_EEPROM_Read",    "FT_Close"};
+using driver_failures::kFullRun;
+using driver_failures::kListCalls;
 
 // The log file name of the local time `seconds` from now.
 std::string log_name_in(int seconds) {

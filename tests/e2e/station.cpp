@@ -129,10 +129,7 @@ bool Station::launch() {
     }
     window = ui::wait_top_window(process_.pid(), ui::widen(kCaption).c_str(), 30000);
     if (!window) {
-        auto code = process_.wait_exit(0);
-        failure_ = code ? "the program ended with exit code " + std::to_string(*code) + " before showing its window"
-                        : std::string("no window captioned \"") + kCaption + "\" within " +
-                              std::to_string(ui::patience(30000) / 1000) + " s";
+        failure_ = std::string("the program (window \"") + kCaption + "\") " + process_.why_no_window(30000);
         if (has_dialog()) {
             auto d = ui::read_dialog(ui::dialogs_of(process_.pid()).front());
             failure_ += "; a dialog is up: \"" + d.caption + "\": " + d.text;

@@ -58,6 +58,9 @@ public:
     // Waits for the end; returns the exit code, or nothing on timeout.
     std::optional<DWORD> wait_exit(DWORD timeout_ms) const;
     void kill();
+    // Why a window the caller waited for `waited_ms` (before stretching) did
+    // not come: the process ended first, with its exit code, or it still runs.
+    std::string why_no_window(DWORD waited_ms) const;
 
 private:
     HANDLE process_ = nullptr;

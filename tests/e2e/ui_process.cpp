@@ -99,14 +99,20 @@ std::optional<DWORD> Process::wait_exit(DWORD timeout_ms) const {
     return code;
 }
 
+std::string Process::why_no_window(DWORD waited_ms) const {
+    if (auto code = wait_exit(0)) return "ended with exit code " + std::to_string(*code) + " before showing its window";
+    return "showed no window within " + std::to_string(patience(waited_ms) / 1000) + " s";
+}
+
 void Process::kill() {
     if (running()) {
         TerminateProcess(process_, 0xDEAD);
         // The next case must not start beside a process still going down:
         // say so when one outlives its end, the case after it may suffer.
-        if (WaitForSingleObject(process_, patience(5000)) != WAIT_OBJECT_0)
+        const DWORD wait_ms = patience(5000);
+        if (WaitForSingleObject(process_, wait_ms) != WAIT_OBJECT_0)
             std::fprintf(stderr, "ui: process %lu still runs %lu ms after it was terminated\n",
-                         static_cast<unsigned long>(pid_), static_cast<unsigned long>(patience(5000)));
+                         static_cast<unsigned long>(pid_), static_cast<unsigned long>(wait_ms));
     }
 }
 

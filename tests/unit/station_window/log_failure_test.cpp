@@ -1,18 +1,19 @@
 // A station that cannot keep its record takes no further adapter: a log line
 // lost in whole or in part is reported, the operation in progress goes on,
 // and Program stays disabled until an INIT gets its first line through.
+#include "driver_failures.h"
 #include "station_fixture.h"
 
 namespace {
 
 using Plan = FakeFileSystem::Plan;
+using driver_failures::kListCalls;
 
 const std::string kLogPath = "logs\\2024-03-15-14-30-00.log";
 const std::string kFirstLine = "Log started. Location ID:289\r\n";
 const std::string kSerial = "VEK65F45B68";  // 2024-03-15 14:30:00 local time
 // What an earlier INIT in the same second left in the file.
 const std::string kEarlier = kFirstLine + "Old SN: FT000000\r\nNew SN: VEK65F45B00\r\n";
-const std::vector<std::string> kListCalls = {"FT_CreateDeviceInfoList", "FT_GetDeviceInfoList"};
 
 }  // namespace
 
