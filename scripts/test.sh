@@ -12,7 +12,14 @@ bash scripts/setup.sh
 mkdir -p build
 bash scripts/guest/image.sh >build/guest-image.log 2>&1 &
 guest_image=$!
-trap 'pkill -P "$guest_image" 2>/dev/null; kill "$guest_image" 2>/dev/null || true' EXIT
+# Stops the image build if this script ends early. It has usually ended by
+# then, so finding nothing to stop is the normal case: under set -e a failing
+# command here would turn the script's exit code into 1 after a green run.
+stop_guest_image() {
+  pkill -P "$guest_image" 2>/dev/null || true
+  kill "$guest_image" 2>/dev/null || true
+}
+trap stop_guest_image EXIT
 bash scripts/build.sh native native-sanitize x86_64 i686
 
 failed=()
