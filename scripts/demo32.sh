@@ -29,8 +29,7 @@ wineserver -k
 exit \$rc
 JOB
 
-# The guest's disk comes back unchanged, as in the test suite.
-GUEST_SNAPSHOT=${GUEST_SNAPSHOT:-1} bash "$root/scripts/guest/run.sh" "$io" 1800
+bash "$root/scripts/guest/run.sh" "$io" 1800
 rc=$?
 [ -f "$io/screenshot.png" ] && echo "demo32: screenshot $io/screenshot.png"
 exit $rc

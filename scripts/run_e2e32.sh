@@ -62,8 +62,7 @@ exit $rc
 JOB
 
 start=$(date +%s)
-# The guest's disk comes back unchanged: every run starts from the same prefix.
-GUEST_SNAPSHOT=${GUEST_SNAPSHOT:-1} bash "$root/scripts/guest/run.sh" "$io" "${E2E32_LIMIT:-3000}"
+bash "$root/scripts/guest/run.sh" "$io" "${E2E32_LIMIT:-3000}"
 rc=$?
 echo "run_e2e32: exit code $rc after $(( $(date +%s) - start )) s (guest boot included)"
 if [ -f "$io/results.xml" ]; then

@@ -37,5 +37,5 @@ if [ $ok = 1 ]; then mark "prefix ready"; exit 0; fi
 mark "prefix incomplete"; tail -n 30 /tmp/wineboot.log; exit 1
 JOB
 step "Wine prefix in the guest (boot, wineboot -i, registry, power-off)" 2400 "$out/logs/prefix.log" \
-    bash "$here/run.sh" "$io" 2300
+    env GUEST_SNAPSHOT=0 bash "$here/run.sh" "$io" 2300
 echo "$want" > "$out/prefix.stamp"

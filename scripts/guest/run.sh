@@ -12,9 +12,9 @@
 #
 # Needs build/guest from scripts/guest/image.sh. GUEST_CPUS and GUEST_MEM_MB
 # set the machine's size (default: all host cores, 3072 MB); GUEST_CPU the
-# processor model (default max,-smap); GUEST_SNAPSHOT=1 throws away what the
-# run writes to the guest's disk (the suite and the demo set it; the prefix
-# script does not).
+# processor model (default max,-smap). What the run writes to the guest's disk
+# is thrown away (QEMU snapshot), so every run starts from the same disk;
+# GUEST_SNAPSHOT=0 keeps it, for the prefix script that fills it.
 set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -29,7 +29,7 @@ done
 cpus="${GUEST_CPUS:-$(nproc)}"
 console="$io/console.log"
 snapshot=""
-[ "${GUEST_SNAPSHOT:-0}" = 1 ] && snapshot=",snapshot=on"
+[ "${GUEST_SNAPSHOT:-1}" = 1 ] && snapshot=",snapshot=on"
 rm -f "$console" "$io/exit-code"
 start=$(date +%s)
 
