@@ -35,8 +35,8 @@ struct Failure {
     const char* line;                 // the run's last line, followed by the status
     std::string log;                  // what the run adds to the log
     std::size_t calls;                // how many calls of kFullRun the run makes
-    bool close_after;                  // and one FT_Close after the failed call
-    bool leaves_handle_open;            // a failed close leaves its handle open by necessity
+    bool close_after;                 // and one FT_Close after the failed call
+    bool leaves_handle_open;          // a failed close leaves its handle open by necessity
     std::uint32_t status;             // the status where one run per row is enough
 };
 

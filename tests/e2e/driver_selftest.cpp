@@ -17,9 +17,10 @@ struct Fixture {
         o.cwd = fresh_work_dir().wstring();
         o.env = std::move(env);
         process = ui::Process(o);
-        window = ui::wait_top_window(process.pid(), L"Driver Fixture", 30000);
+        constexpr DWORD kWindowWaitMs = 30000;
+        window = ui::wait_top_window(process.pid(), L"Driver Fixture", kWindowWaitMs);
         if (!window) {
-            failure = "the fixture " + process.why_no_window(30000);
+            failure = "the fixture " + process.why_no_window(kWindowWaitMs);
             return;
         }
         ui::settle(window);

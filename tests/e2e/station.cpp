@@ -127,9 +127,10 @@ bool Station::launch() {
         failure_ = e.what();
         return false;
     }
-    window = ui::wait_top_window(process_.pid(), ui::widen(kCaption).c_str(), 30000);
+    constexpr DWORD kWindowWaitMs = 30000;
+    window = ui::wait_top_window(process_.pid(), ui::widen(kCaption).c_str(), kWindowWaitMs);
     if (!window) {
-        failure_ = std::string("the program (window \"") + kCaption + "\") " + process_.why_no_window(30000);
+        failure_ = std::string("the program (window \"") + kCaption + "\") " + process_.why_no_window(kWindowWaitMs);
         if (has_dialog()) {
             auto d = ui::read_dialog(ui::dialogs_of(process_.pid()).front());
             failure_ += "; a dialog is up: \"" + d.caption + "\": " + d.text;

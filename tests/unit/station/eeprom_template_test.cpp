@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(eeprom_template, ExactBytesOfTheRecord) {
+TEST(EepromTemplate, ExactBytesOfTheRecord) {
     // Little-endian, as both targets store it.
     const std::array<std::uint8_t, 56> expected = {
         9, 0, 0, 0,     // deviceType: FT-X
@@ -33,7 +33,7 @@ TEST(eeprom_template, ExactBytesOfTheRecord) {
     for (std::size_t i = 0; i < bytes.size(); ++i) EXPECT_EQ(bytes[i], expected[i]) << "offset " << i;
 }
 
-TEST(eeprom_template, FixedTexts) {
+TEST(EepromTemplate, FixedTexts) {
     EXPECT_EQ(std::string(kManufacturerText), "Korvane Systems");
     EXPECT_EQ(std::strlen(kManufacturerText), 15u);
     EXPECT_EQ(std::string(kManufacturerIdText), "");

@@ -17,7 +17,7 @@ struct Accepted {
     std::uint32_t location;
 };
 
-TEST(location_from_text, AcceptsEverySyntaxForm) {
+TEST(LocationFromText, AcceptsEverySyntaxForm) {
     const std::vector<Accepted> cases = {
         {"289", R::Int64, 289},
         {"   289", R::Int64, 289},
@@ -47,7 +47,7 @@ TEST(location_from_text, AcceptsEverySyntaxForm) {
         EXPECT_EQ(location_from_text(c.text, c.range), c.location) << '"' << c.text << '"';
 }
 
-TEST(location_from_text, MagnitudeLimitsDependOnRangeBaseAndSign) {
+TEST(LocationFromText, MagnitudeLimitsDependOnRangeBaseAndSign) {
     const std::vector<Accepted> cases = {
         {"9223372036854775807", R::Int64, 0xFFFFFFFF},
         {"-9223372036854775808", R::Int64, 0},
@@ -81,7 +81,7 @@ void expect_rejected(const std::string& text, R range) {
     }
 }
 
-TEST(location_from_text, RejectsMalformedTextsWithTheTextInTheMessage) {
+TEST(LocationFromText, RejectsMalformedTextsWithTheTextInTheMessage) {
     const std::vector<std::string> texts = {
         "", "   ", "\t", "-", "+", "$", "x", "0x", "-0X", "%", "&", "abc", "12 ", " 12 ", "1 2",
         "- 1", "\n12", "12\r", "\v12", "+-1", "--1", "$-1", "0x0x1", "$$1", "00x1", "%2", "&8",
@@ -93,7 +93,7 @@ TEST(location_from_text, RejectsMalformedTextsWithTheTextInTheMessage) {
     }
 }
 
-TEST(location_from_text, RejectsMagnitudesBeyondTheRange) {
+TEST(LocationFromText, RejectsMagnitudesBeyondTheRange) {
     const std::vector<Rejected> cases = {
         {"9223372036854775808", R::Int64},
         {"+9223372036854775808", R::Int64},
@@ -114,7 +114,7 @@ TEST(location_from_text, RejectsMagnitudesBeyondTheRange) {
     for (const auto& c : cases) expect_rejected(c.text, c.range);
 }
 
-TEST(location_from_text, TextsOf256CharactersOrMoreAreRejected) {
+TEST(LocationFromText, TextsOf256CharactersOrMoreAreRejected) {
     EXPECT_EQ(location_from_text(std::string(254, ' ') + "7", R::Int64), 7u);
     EXPECT_EQ(location_from_text(std::string(254, '0') + "7", R::Int32), 7u);
     expect_rejected(std::string(255, ' ') + "7", R::Int64);

@@ -33,7 +33,7 @@ private:
     platform::FileSystem* previous_ = nullptr;
 };
 
-TEST(log_stamp, ZeroPaddedFieldsAndDroppedFraction) {
+TEST(LogStamp, ZeroPaddedFieldsAndDroppedFraction) {
     struct Case {
         platform::LocalTime time;
         const char* stamp;
@@ -49,7 +49,7 @@ TEST(log_stamp, ZeroPaddedFieldsAndDroppedFraction) {
     EXPECT_EQ(kPath.size(), 5u + 19u + 4u);
 }
 
-TEST(escape_log_text, ControlBytesAndBackslashBecomeHexEscapes) {
+TEST(EscapeLogText, ControlBytesAndBackslashBecomeHexEscapes) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"", ""},
         {"Old SN: VEK65F45B68", "Old SN: VEK65F45B68"},

@@ -23,13 +23,13 @@ struct Guarded {
     }
 };
 
-TEST(buffer_text, StopsAtTheFirstNulOrTheBufferEnd) {
+TEST(BufferText, StopsAtTheFirstNulOrTheBufferEnd) {
     EXPECT_EQ(buffer_text(Guarded("").buffer), "");
     EXPECT_EQ(buffer_text(Guarded("VEK65F45B68").buffer), "VEK65F45B68");
     EXPECT_EQ(buffer_text(Guarded(std::string("AB\0CD", 5)).buffer), "AB");
 }
 
-TEST(serial_matches, ComparesUpToAndIncludingTheTerminator) {
+TEST(SerialMatches, ComparesUpToAndIncludingTheTerminator) {
     const std::string serial = "VEK65F45B68";
     struct Case {
         std::string buffer;
@@ -52,7 +52,7 @@ TEST(serial_matches, ComparesUpToAndIncludingTheTerminator) {
     EXPECT_TRUE(serial_matches("", Guarded("").buffer));
 }
 
-TEST(serial_matches, AnUnterminatedBufferEndsAtItsBoundary) {
+TEST(SerialMatches, AnUnterminatedBufferEndsAtItsBoundary) {
     // A compare that ran on into the following bytes would get both of
     // these wrong: it would see the 'Z' as part of the buffer's text.
     const std::string full(64, 'A');

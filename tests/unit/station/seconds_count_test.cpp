@@ -16,7 +16,7 @@ struct Case {
     const char* serial;
 };
 
-TEST(seconds_count, CalendarAndSerialNumbers) {
+TEST(SecondsCount, CalendarAndSerialNumbers) {
     const std::vector<Case> cases = {
         {time_at(2024, 3, 15, 14, 30, 0), 1710513000, "VEK65F45B68"},
         {time_at(2038, 1, 19, 3, 14, 8), 2147483648, "VEK80000000"},  // unsigned, not negative
@@ -35,7 +35,7 @@ TEST(seconds_count, CalendarAndSerialNumbers) {
     }
 }
 
-TEST(seconds_count, RoundsTheDayValueProductHalfToEven) {
+TEST(SecondsCount, RoundsTheDayValueProductHalfToEven) {
     // On 2024-03-15 the product (D - 25569) * 86400 for hh:mm:ss.500 is only
     // sometimes exactly .5: the day value's rounding decides. Where it is
     // exact, the tie goes to the even count.
@@ -61,11 +61,11 @@ TEST(seconds_count, RoundsTheDayValueProductHalfToEven) {
             << c.second << '.' << c.ms;
 }
 
-TEST(seconds_count, ElapsedTimeSubtractsRoundedCounts) {
+TEST(SecondsCount, ElapsedTimeSubtractsRoundedCounts) {
     EXPECT_EQ(seconds_count(time_at(2024, 3, 15, 10, 0, 2, 600)) - seconds_count(time_at(2024, 3, 15, 10, 0, 0, 400)), 3);
 }
 
-TEST(serial_number_from_count, UsesTheLow32BitsAsUnsigned) {
+TEST(SerialNumberFromCount, UsesTheLow32BitsAsUnsigned) {
     EXPECT_EQ(serial_number_from_count(0x1234567890ABCDEF), "VEK90ABCDEF");
     EXPECT_EQ(serial_number_from_count(-2), "VEKFFFFFFFE");
     EXPECT_EQ(serial_number_from_count(INT64_MIN), "VEK00000000");
