@@ -36,6 +36,9 @@ bool TForm1::log(const std::string& text) {
     // A lost line of the production record must not pass unnoticed, and no
     // further adapter may go unrecorded. The run in progress goes on.
     Memo1->add_line("Log write failed: " + std::to_string(static_cast<std::int32_t>(*error)));
+    // Enter is the operator's one key: with Program gone from under the
+    // focus it must land where it does nothing, not on Close.
+    if (focused() == BitBtn2) set_focus(Memo1);
     BitBtn2->set_enabled(false);
     return false;
 }

@@ -35,6 +35,8 @@ public:
     virtual void append_text(const std::string& text) = 0;  // at the end, through the selection
     virtual void set_enabled(bool enabled) = 0;
     virtual void set_focus() = 0;
+    // Buttons only: the thick frame that shows which button Enter presses.
+    virtual void set_default_frame(bool framed) = 0;
 };
 
 class Control {

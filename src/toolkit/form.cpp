@@ -35,7 +35,7 @@ std::vector<Control*> Form::tab_order() const {
 
 void Form::set_focus(Control* control) {
     if (!control || !control->can_focus()) return;
-    focused_ = control;
+    focus_changed(control);
     if (control->peer()) control->peer()->set_focus();
 }
 
@@ -70,7 +70,17 @@ void Form::activated() {
         focus_first();
 }
 
-void Form::focus_changed(Control* control) { focused_ = control; }
+void Form::focus_changed(Control* control) {
+    focused_ = control;
+    frame_button(control && control->is_button() ? static_cast<Button*>(control) : default_button());
+}
+
+void Form::frame_button(Button* button) {
+    if (button == framed_) return;
+    if (framed_ && framed_->peer()) framed_->peer()->set_default_frame(false);
+    if (button && button->peer()) button->peer()->set_default_frame(true);
+    framed_ = button;
+}
 
 void Form::apply_enabled_states() {
     for (const auto& control : controls_)
@@ -81,7 +91,10 @@ void Form::Close() {
     if (on_close) on_close();
 }
 
-void Form::attach_peer(std::unique_ptr<FormPeer> peer) { peer_ = std::move(peer); }
+void Form::attach_peer(std::unique_ptr<FormPeer> peer) {
+    peer_ = std::move(peer);
+    framed_ = default_button();  // the backends create it framed
+}
 
 bool Form::set_property(const std::string& name, const PropertyValue& value) {
     if (name == "Left") bounds.left = static_cast<int>(as_integer(name, value));

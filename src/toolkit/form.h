@@ -64,6 +64,10 @@ public:
     void focus_next(bool forward);
     void activated();           // the window became active
     void focus_changed(Control* control);  // reported by the backend
+    // The button drawn with the default frame: the focused button, else the
+    // default button, as the system's dialogs draw it. Only the look follows
+    // the focus; what Enter does is the keyboard rules' business.
+    Button* framed_button() const { return framed_; }
 
     // Hands each control's enabled state to its native control. Enabling or
     // disabling a native button repaints it at once, about a millisecond
@@ -88,7 +92,10 @@ private:
     std::string name_;
     std::string caption_;
     std::vector<std::unique_ptr<Control>> controls_;
+    void frame_button(Button* button);
+
     Control* focused_ = nullptr;
+    Button* framed_ = nullptr;
     std::unique_ptr<FormPeer> peer_;
 };
 

@@ -48,9 +48,10 @@ bool KeyboardHandler::key_char(Control* target, Key key) {
     return false;
 }
 
-bool KeyboardHandler::accelerator(char character) {
-    const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
-    if (letter == 0) return false;
+bool KeyboardHandler::accelerator(std::uint32_t character) {
+    // Captions mark ASCII letters only; anything beyond is no accelerator.
+    if (character == 0 || character > 0x7F) return false;
+    const char letter = static_cast<char>(std::tolower(static_cast<int>(character)));
     for (Control* control : form_.tab_order()) {
         if (!control->is_button()) continue;
         auto* button = static_cast<Button*>(control);

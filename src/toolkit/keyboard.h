@@ -4,6 +4,7 @@
 // forwards key messages here.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 namespace tk {
@@ -36,8 +37,10 @@ public:
     static bool key_char(Control* target, Key key);
     // Alt with a character key, from whichever control has the focus: clicks
     // the first button in tab order whose caption marks that letter and that
-    // is enabled and visible. False when no button answers.
-    bool accelerator(char character);
+    // is enabled and visible. False when no button answers. The character is
+    // compared whole (a UTF-16 unit or a code-page byte, as the window
+    // receives it): a national letter is no Latin one, whatever its low byte.
+    bool accelerator(std::uint32_t character);
 
 private:
     void activate_default(Control* target);

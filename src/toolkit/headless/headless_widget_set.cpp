@@ -10,7 +10,13 @@ namespace {
 
 class MemoryControlPeer : public ControlPeer {
 public:
-    MemoryControlPeer(Control& control, std::string text) : control_(control), text_(std::move(text)) {}
+    // Created as the Win32 backend creates a native control: in the control's
+    // state at that moment, the default button framed.
+    MemoryControlPeer(Control& control, std::string text)
+        : control_(control),
+          text_(std::move(text)),
+          enabled_(control.enabled()),
+          framed_(control.is_button() && static_cast<Button&>(control).is_default()) {}
     std::string text() const override { return text_; }
     const std::string& text_ref() const { return text_; }
     void set_text(const std::string& text) override {
@@ -21,13 +27,22 @@ public:
         text_ += text;
         control_.changed();
     }
-    void set_enabled(bool) override {}
+    void set_enabled(bool enabled) override { enabled_ = enabled; }
     void set_focus() override { control_.form().focus_changed(&control_); }
+    void set_default_frame(bool framed) override { framed_ = framed; }
+    bool enabled() const { return enabled_; }
+    bool framed() const { return framed_; }
 
 private:
     Control& control_;
     std::string text_;
+    bool enabled_;
+    bool framed_;
 };
+
+const MemoryControlPeer* memory_peer(const Control& control) {
+    return dynamic_cast<const MemoryControlPeer*>(control.peer());
+}
 
 class MemoryFormPeer : public FormPeer {
 public:
@@ -42,8 +57,18 @@ private:
 
 const std::string& HeadlessWidgetSet::text_of(const Control& control) {
     static const std::string kNone;
-    auto* peer = dynamic_cast<const MemoryControlPeer*>(control.peer());
+    auto* peer = memory_peer(control);
     return peer ? peer->text_ref() : kNone;
+}
+
+bool HeadlessWidgetSet::native_enabled(const Control& control) {
+    auto* peer = memory_peer(control);
+    return peer && peer->enabled();
+}
+
+bool HeadlessWidgetSet::shows_default_frame(const Control& control) {
+    auto* peer = memory_peer(control);
+    return peer && peer->framed();
 }
 
 void HeadlessWidgetSet::initialize(const std::string& icon_resource) {
@@ -73,14 +98,20 @@ int HeadlessWidgetSet::message_box(const std::string& caption, const std::string
 }
 
 void HeadlessWidgetSet::click(Button& button) {
-    if (!button.takes_clicks()) return;
+    // The mouse reaches only what the screen shows enabled and visible.
+    if (!native_enabled(button) || !button.visible()) return;
     button.form().set_focus(&button);
     application_->click_button(button);
 }
 
 void HeadlessWidgetSet::click_message(Button& button) { application_->click_button(button); }
 
-bool HeadlessWidgetSet::press_alt(Form&, char character) { return application_->keyboard().accelerator(character); }
+bool HeadlessWidgetSet::press_alt(Form&, std::uint32_t character) {
+    // The system sends it to the focused control, or to the window while no
+    // control has the focus (a control loses it as it is disabled); the Win32
+    // backend hands it on from each of them alike.
+    return application_->keyboard().accelerator(character);
+}
 
 void HeadlessWidgetSet::key_down(Form& form, Key key, ShiftState shift) {
     application_->keyboard().key_down(form.focused(), key, shift);

@@ -3,6 +3,7 @@
 // fed through the same keyboard and click paths the Win32 backend uses.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <optional>
@@ -40,6 +41,10 @@ public:
     void clear_dialogs() { dialogs_.clear(); }
     std::optional<int> halted_with() const { return halt_code_; }
     bool loop_terminated() const { return terminated_; }
+    // What the native control shows, which the toolkit hands over after each
+    // event: its enabled state and the default frame.
+    static bool native_enabled(const Control& control);
+    static bool shows_default_frame(const Control& control);
     bool icon_loaded() const { return icon_loaded_; }
 
     // Input as an operator gives it.
@@ -48,8 +53,9 @@ public:
     // message to the button, or the button's click notification to the
     // window): it reaches the button whatever the button's state.
     void click_message(Button& button);
-    // Alt and a character key on the focused control; whether a button took it.
-    bool press_alt(Form& form, char character);
+    // Alt and a character key where the focus is, as the system delivers it:
+    // the character whole (a UTF-16 unit); whether a button took it.
+    bool press_alt(Form& form, std::uint32_t character);
     void press_key(Form& form, Key key, ShiftState shift = {});  // down and up on the focused control
     void key_down(Form& form, Key key, ShiftState shift = {});
     void key_up(Form& form, Key key, ShiftState shift = {});

@@ -19,6 +19,7 @@ public:
     void append_text(const std::string& text) override;
     void set_enabled(bool enabled) override;
     void set_focus() override;
+    void set_default_frame(bool framed) override;
 
 private:
     HWND hwnd_;

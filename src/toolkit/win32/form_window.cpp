@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <cstdint>
 #include <exception>
 
 #include "../application.h"
@@ -42,7 +43,20 @@ private:
 Application* application_of(HWND form_window) {
     return reinterpret_cast<Application*>(GetWindowLongPtrA(form_window, GWLP_USERDATA));
 }
-Control* control_of(HWND hwnd) { return reinterpret_cast<Control*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
+
+// The form's own control behind a window handle, looked up in the form's own
+// list; null for every other window: the form itself, the label of the
+// location box, another program's window, a handle that names nothing.
+// Messages carry handles that anyone may send, so no handle is trusted to
+// lead to one of our objects.
+Control* own_control(const Form& form, HWND hwnd) {
+    if (!hwnd) return nullptr;
+    for (const auto& control : form.controls()) {
+        auto* peer = dynamic_cast<const Win32ControlPeer*>(control->peer());
+        if (peer && peer->hwnd() == hwnd) return control.get();
+    }
+    return nullptr;
+}
 
 // Nothing may unwind through the system's window procedures.
 template <class Body>
@@ -84,7 +98,10 @@ ShiftState shift_state() {
 // Every control's window passes its keys and focus changes to the toolkit first.
 LRESULT CALLBACK control_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR data) {
     auto& application = *reinterpret_cast<Application*>(data);
-    Control* control = control_of(hwnd);
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, control_proc, 0);
+    Form* form = application.MainForm();
+    Control* control = form ? own_control(*form, hwnd) : nullptr;
+    if (!control) return DefSubclassProc(hwnd, message, wparam, lparam);
     return guarded(application, [&]() -> LRESULT {
         switch (message) {
         case WM_KEYDOWN:
@@ -100,13 +117,10 @@ LRESULT CALLBACK control_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
             if (key_of_char(wparam) != Key::Other && KeyboardHandler::key_char(control, key_of_char(wparam))) return 0;
             break;
         case WM_SYSCHAR:
-            if (application.keyboard().accelerator(static_cast<char>(wparam))) return 0;
+            if (application.keyboard().accelerator(static_cast<std::uint32_t>(wparam))) return 0;
             break;
         case WM_SETFOCUS:
             control->form().focus_changed(control);
-            break;
-        case WM_NCDESTROY:
-            RemoveWindowSubclass(hwnd, control_proc, 0);
             break;
         default:
             break;
@@ -122,20 +136,21 @@ LRESULT CALLBACK form_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
     return guarded(*application, [&]() -> LRESULT {
         switch (message) {
         case WM_COMMAND: {
-            Control* control = lparam ? control_of(reinterpret_cast<HWND>(lparam)) : nullptr;
+            // Notifications from our own controls only, each from its own kind.
+            Control* control = own_control(*form, reinterpret_cast<HWND>(lparam));
             if (!control) break;
             if (HIWORD(wparam) == BN_CLICKED && control->is_button()) {
                 // Also what another program's click message brings, to a
                 // disabled button as well: the button itself refuses it then.
                 application->click_button(*static_cast<Button*>(control));
-            } else if (HIWORD(wparam) == EN_CHANGE) {
+            } else if (HIWORD(wparam) == EN_CHANGE && !control->is_button()) {
                 application->run_event([control](Control*) { control->changed(); }, control);
             }
             return 0;
         }
         case WM_CTLCOLORSTATIC: {
             // A read-only edit asks for the dialog colour; the message list keeps the window colour.
-            Control* control = control_of(reinterpret_cast<HWND>(lparam));
+            Control* control = own_control(*form, reinterpret_cast<HWND>(lparam));
             if (!dynamic_cast<Memo*>(control)) break;
             HDC dc = reinterpret_cast<HDC>(wparam);
             SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
@@ -152,7 +167,7 @@ LRESULT CALLBACK form_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
             form->activated();
             return 0;
         case WM_SYSCHAR:  // the window itself has the focus only while no control can take it
-            if (application->keyboard().accelerator(static_cast<char>(wparam))) return 0;
+            if (application->keyboard().accelerator(static_cast<std::uint32_t>(wparam))) return 0;
             break;
         case WM_CLOSE:
             form->Close();
@@ -193,9 +208,8 @@ HWND create_child(const CreateArgs& args) {
 }
 
 void bind_control(HWND hwnd, Control& control, Application& application) {
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&control));
+    control.attach_peer(std::make_unique<Win32ControlPeer>(hwnd));  // first: messages find the control by it
     SetWindowSubclass(hwnd, control_proc, 0, reinterpret_cast<DWORD_PTR>(&application));
-    control.attach_peer(std::make_unique<Win32ControlPeer>(hwnd));
 }
 
 DWORD common_style(const Control& control) {

@@ -106,7 +106,12 @@ TEST_F(LogFailureTest, LineLostInARunIsReportedTheRunGoesOnAndProgramStaysDisabl
         EXPECT_EQ(std::vector<std::string>(calls.begin() + 2, calls.end()), full_run) << "every step still runs";
         EXPECT_EQ(log_content(), kFirstLine + c.logged);
         EXPECT_FALSE(form->BitBtn2->enabled());
-        EXPECT_EQ(form->focused(), form->BitBtn3) << "the focus moves on from the disabled button";
+        EXPECT_FALSE(tk::headless::HeadlessWidgetSet::native_enabled(*form->BitBtn2)) << "as the screen shows it";
+        EXPECT_EQ(form->focused(), form->Memo1) << "the focus leaves Program for where Enter does nothing";
+        const std::vector<std::string> shown = lines();
+        widgets.press_key(*form, tk::Key::Return);  // the operator's next adapter
+        EXPECT_FALSE(widgets.loop_terminated()) << "Enter must not close the station and its report";
+        EXPECT_EQ(lines(), shown);
         expect_program_refused();
 
         files.space_left = SIZE_MAX;

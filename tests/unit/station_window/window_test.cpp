@@ -88,6 +88,8 @@ TEST_F(WindowTest, EnterActsOnReleaseOnTheFocusedButtonOrTheDefault) {
     EXPECT_EQ(added_lines().size(), 1u) << "nothing happens before the key is released";
     widgets.key_up(*form, Key::Return);
     EXPECT_EQ(added_lines().size(), 2u) << "Enter on INIT runs INIT again";
+    EXPECT_TRUE(tk::headless::HeadlessWidgetSet::native_enabled(*form->BitBtn2))
+        << "INIT's disabling and enabling of Program reach the screen as one";
 
     form->set_focus(form->LocEdit);
     widgets.press_key(*form, Key::Return);
@@ -132,6 +134,7 @@ TEST_F(WindowTest, DisabledProgramTakesNoClickWhateverItsSource) {
         EXPECT_EQ(sim::trace().size(), calls_before);
         EXPECT_TRUE(files.files.empty());
         EXPECT_EQ(form->focused(), focus_before);
+        EXPECT_FALSE(tk::headless::HeadlessWidgetSet::native_enabled(*form->BitBtn2)) << "as the screen shows it";
     }
 }
 
@@ -145,12 +148,42 @@ TEST_F(WindowTest, AltCClosesFromEveryControl) {
         form->set_focus(control);
         ASSERT_EQ(form->focused(), control);
         EXPECT_FALSE(widgets.press_alt(*form, 'p')) << "no caption marks P";
+        // National letters whose UTF-16 code ends in the byte of "C" (Russian,
+        // Arabic, Thai, Romanian layouts) are no C.
+        for (std::uint32_t national : {0x0443u, 0x0643u, 0x0E43u, 0x0163u, 0x0143u, 0xFF43u})
+            EXPECT_FALSE(widgets.press_alt(*form, national)) << std::hex << national;
         EXPECT_FALSE(widgets.loop_terminated());
         EXPECT_TRUE(widgets.press_alt(*form, 'c'));
         EXPECT_TRUE(widgets.loop_terminated());
         EXPECT_FALSE(widgets.halted_with().has_value());
         EXPECT_EQ(lines(), kInitialLines);
     }
+}
+
+// As the system's dialogs draw it: the focused button carries the default
+// frame, Program whenever the focus is elsewhere. Only the look moves.
+TEST_F(WindowTest, DefaultFrameFollowsTheFocusedButton) {
+    using tk::headless::HeadlessWidgetSet;
+    sim::load_scenario_text("device loc=0x121\n");
+    auto framed = [&] {
+        std::vector<std::string> names;
+        for (tk::Control* control : form->tab_order())
+            if (HeadlessWidgetSet::shows_default_frame(*control)) names.push_back(control->name());
+        return names;
+    };
+    const std::vector<std::string> on_program = {"BitBtn2"};
+    EXPECT_EQ(framed(), on_program) << "at start, focus in the message list";
+    init();
+    EXPECT_EQ(framed(), std::vector<std::string>{"BitBtn1"}) << "INIT has the focus and Enter runs it";
+    form->set_focus(form->LocEdit);
+    EXPECT_EQ(framed(), on_program);
+    form->set_focus(form->BitBtn3);
+    EXPECT_EQ(framed(), std::vector<std::string>{"BitBtn3"});
+    form->set_focus(form->Memo1);
+    EXPECT_EQ(framed(), on_program);
+    program();
+    EXPECT_EQ(framed(), on_program);
+    EXPECT_EQ(form->framed_button(), form->BitBtn2);
 }
 
 TEST_F(WindowTest, TypingChangesTheBoxButNeverTheMessageList) {
@@ -177,6 +210,7 @@ TEST_F(WindowTest, CloseButtonAndEnterOnCloseEndTheApplication) {
 TEST_F(WindowTest, ErrorFromAHandlerShowsTheStandardDialog) {
     form->LocEdit->set_text("abc");
     form->BitBtn2->set_enabled(true);
+    form->apply_enabled_states();  // as after the event that enabled it: the mouse finds it enabled
     widgets.answer_dialogs({tk::mrOk});
     program();
     ASSERT_EQ(widgets.dialogs().size(), 1u);
