@@ -21,11 +21,16 @@ guest_prepare e2e32 "$i686/progtool32.exe" "$i686/sim/FTD2XX.DLL" "$i686/tests/r
     "$x86_64/tests/e2e/progtool_e2e.exe" "$x86_64/tests/e2e/e2e_fixture.exe" "$root/sim/scenarios" || exit $?
 io="$GUEST_IO"
 printf '%q ' "$@" >"$io/gtest-args"
+# Wine takes the code page from the locale: a Japanese one (code page 932) for
+# the dialog-title cases, compiled here since the guest has none.
+rm -rf "$io/locale"
+mkdir -p "$io/locale"
+localedef -i ja_JP -f UTF-8 "$io/locale/ja_JP.UTF-8" || exit 1
 
 cat >"$io/job.sh" <<'JOB'
 . /io/guest_env.sh
 wineserver -p
-run=$(local_copy progtool32.exe FTD2XX.DLL progtool_e2e.exe e2e_fixture.exe scenarios runtime_probe.exe) || exit 1
+run=$(local_copy progtool32.exe FTD2XX.DLL progtool_e2e.exe e2e_fixture.exe scenarios runtime_probe.exe locale) || exit 1
 # The static i686 C++ runtime, as progtool32.exe links it, first.
 mark "runtime probe (i686, static C++ runtime)"
 run_wine $run/runtime_probe.exe || { mark "the i686 runtime probe failed"; exit 1; }
@@ -58,6 +63,17 @@ if [ $rc -ne 0 ] && [ -n "$failed" ]; then
     wineserver -k
     mark "the failed cases ended with exit code $rc on their second run"
 fi
+# The code-page 932 cases (skipped above, in the guest's own code page).
+if [ $# -eq 0 ]; then
+    wineserver -p
+    mark "code page 932 cases"
+    LOCPATH=$run/locale LC_ALL=ja_JP.UTF-8 E2E_REQUIRE_CP932=1 run_wine $run/progtool_e2e.exe --gtest_color=no \
+        --gtest_output=xml:/io/results-cp932.xml --gtest_filter='*CodePage932*'
+    cp932=$?
+    wineserver -k
+    mark "code page 932 cases ended with exit code $cp932"
+    [ $cp932 -eq 0 ] || rc=$cp932
+fi
 exit $rc
 JOB
 
@@ -66,7 +82,7 @@ bash "$root/scripts/guest/run.sh" "$io" "${E2E32_LIMIT:-3000}"
 rc=$?
 echo "run_e2e32: exit code $rc after $(( $(date +%s) - start )) s (guest boot included)"
 if [ -f "$io/results.xml" ]; then
-    python3 - "$io/results.xml" "$io/results-rerun.xml" <<'PY'
+    python3 - "$io/results.xml" "$io/results-rerun.xml" "$io/results-cp932.xml" <<'PY'
 import os, sys, xml.etree.ElementTree as ET
 def outcomes(path):
     '''name -> "passed" / "failed" / "skipped" for every case that ran'''
@@ -82,6 +98,10 @@ first = outcomes(sys.argv[1])
 second = outcomes(sys.argv[2]) if os.path.exists(sys.argv[2]) else {}
 final = dict(first)
 final.update(second)
+if os.path.exists(sys.argv[3]):
+    # Cases of their own run: a skip in the main run is no result.
+    final.update((n, v) for n, v in outcomes(sys.argv[3]).items() if v != "skipped")
+    first.update((n, v) for n, v in outcomes(sys.argv[3]).items() if v == "failed")
 for name in sorted(n for n in first if first[n] == "failed"):
     print("run_e2e32: FAILED %s%s" % (name, ", passed on its second run" if final[name] == "passed" else ""))
 passed = sum(v == "passed" for v in final.values())

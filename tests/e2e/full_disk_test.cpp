@@ -164,10 +164,16 @@ TEST_F(FullDisk, LineLostInARunIsReportedAndProgramIsDisabledAfterTheRun) {
     calls.insert(calls.end(), kFullRun.begin(), kFullRun.end());
     EXPECT_EQ(st->trace_calls(), calls) << "the run goes on to its end";
     EXPECT_FALSE(st->program_enabled());
-    EXPECT_EQ(st->focus(), st->close_btn) << "the focus moves on from the disabled button, to " << st->focus_name();
+    EXPECT_EQ(st->focus(), st->memo) << "the focus leaves Program for the message list, not " << st->focus_name();
+
+    // The operator's next Enter leaves the station and its report as they are.
+    const std::vector<std::string> shown = st->lines();
+    st->key(VK_RETURN);
+    EXPECT_TRUE(st->process().running()) << "Enter closed the station";
+    EXPECT_EQ(st->lines(), shown);
 
     // Neither Enter in the box nor another click programs the next adapter.
-    for (int i = 0; i < 3; ++i) st->key(VK_TAB);
+    for (int i = 0; i < 2; ++i) st->key(VK_TAB);
     ASSERT_EQ(st->focus(), st->loc_edit) << "focus on " << st->focus_name();
     st->key(VK_RETURN);
     st->click(st->program_btn);

@@ -104,7 +104,7 @@ void write_file(const fs::path& p, const std::string& content) {
 Station::Station(const StationOptions& options) : options_(options) {
     dir_ = fresh_work_dir();
     try {
-        fs::copy_file(paths().progtool_exe, dir_ / "progtool.exe", fs::copy_options::overwrite_existing);
+        fs::copy_file(paths().progtool_exe, dir_ / options_.exe_name, fs::copy_options::overwrite_existing);
         fs::copy_file(paths().driver_dll, dir_ / "FTD2XX.DLL", fs::copy_options::overwrite_existing);
     } catch (const std::exception& e) {
         failure_ = std::string("cannot set up the working folder: ") + e.what();
@@ -117,7 +117,7 @@ Station::Station(const StationOptions& options) : options_(options) {
 bool Station::launch() {
     failure_.clear();
     ui::LaunchOptions lo;
-    lo.exe = (dir_ / "progtool.exe").wstring();
+    lo.exe = (dir_ / options_.exe_name).wstring();
     lo.cwd = cwd().wstring();
     lo.env = {{L"FTSIM_SCENARIO", (dir_ / "scenario.scn").wstring()}, {L"FTSIM_TRACE", (dir_ / "trace.txt").wstring()}};
     for (const auto& e : options_.env) lo.env.push_back(e);

@@ -51,12 +51,13 @@ struct StationOptions {
     std::vector<std::pair<std::wstring, std::wstring>> env;  // more variables for the program
     bool start = true;                       // start at once (else call launch())
     fs::path cwd;                            // the program's current directory; empty: its own folder
+    std::wstring exe_name = L"progtool.exe"; // the program file's name in its folder
 };
 
 class Station {
 public:
     explicit Station(const StationOptions& options);
-    explicit Station(const std::string& scenario) : Station(StationOptions{scenario, {}, true, {}}) {}
+    explicit Station(const std::string& scenario) : Station(StationOptions{scenario, {}, true, {}, L"progtool.exe"}) {}
     Station(const Station&) = delete;
     Station& operator=(const Station&) = delete;
 

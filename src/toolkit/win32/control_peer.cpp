@@ -30,8 +30,8 @@ void Win32ControlPeer::set_enabled(bool enabled) {
 
 void Win32ControlPeer::set_focus() { SetFocus(hwnd_); }
 
-}  // namespace tk::win32
-
 void Win32ControlPeer::set_default_frame(bool framed) {
     SendMessageA(hwnd_, BM_SETSTYLE, framed ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
 }
+
+}  // namespace tk::win32
