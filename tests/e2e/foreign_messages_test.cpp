@@ -87,12 +87,15 @@ TEST(NationalAlt, LettersEndingInTheByteOfCKeepTheStationOpen) {
     st.init();
     ASSERT_TRUE(st.program_enabled()) << show(st.lines());
     const std::vector<std::string> lines = st.lines();
-    for (HWND target : {st.focus(), st.memo, st.loc_edit, st.window}) {
-        for (WPARAM letter : {0x0443, 0x0643, 0x0E43, 0x0163}) {
+    const std::pair<const char*, HWND> targets[] = {
+        {"INIT (focused)", st.focus()}, {"Memo1", st.memo}, {"LocEdit", st.loc_edit}, {"the window", st.window}};
+    for (auto [name, target] : targets) {
+        for (WPARAM letter : {0x0443, 0x0643, 0x0E43, 0x0163})
             PostMessageW(target, WM_SYSCHAR, letter, 0x20000001);  // Alt held, repeat count 1
-            st.settle();
-            ASSERT_TRUE(st.process().running()) << "Alt+U+" << std::hex << letter << " closed the station";
-        }
+        st.settle();
+        // A close takes a moment to end the process: wait for it rather than look once.
+        ASSERT_FALSE(st.process().wait_exit(500).has_value()) << "a national letter sent to " << name
+                                                              << " closed the station";
     }
     EXPECT_EQ(st.lines(), lines) << "no button answered" << show(st.lines());
     EXPECT_EQ(st.trace_calls(), driver_failures::kListCalls);
