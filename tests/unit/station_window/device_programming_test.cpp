@@ -60,8 +60,7 @@ TEST_F(ProgramTest, SuccessfulRunWritesVerifiesReportsAndLogs) {
 TEST_F(ProgramTest, FirstFailingCallEndsTheRunWithOneLineAndClosesWhatItOpened) {
     for (const driver_failures::Failure& failure : driver_failures::kFailures) {
         for (FT_STATUS status : driver_failures::kStatuses) {
-            TearDown();
-            SetUp();
+            fresh_station();
             std::string fail_line = driver_failures::fail_line(failure, status);
             SCOPED_TRACE(fail_line);
             std::vector<std::string> calls = init_and_program(driver_failures::kAdapter + fail_line);
@@ -89,8 +88,7 @@ TEST_F(ProgramTest, DeviceTextsAreBoundedAndCannotForgeLogLines) {
     init_and_program("device loc=0x121 serial=\"" + full + "\"\n");
     EXPECT_EQ(log_content(), kLogStart + "Old SN: " + full + "\r\nNew SN: " + kSerial + "\r\n");
 
-    TearDown();
-    SetUp();
+    fresh_station();
     init_and_program("device loc=0x121 serial=\"X\\r\\nNew SN: \\\\Y\"\n");
     EXPECT_EQ(log_content(), kLogStart + "Old SN: X\\x0D\\x0ANew SN: \\x5CY\r\nNew SN: " + kSerial + "\r\n");
 }

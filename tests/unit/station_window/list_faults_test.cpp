@@ -17,8 +17,7 @@ TEST_F(ListFaultTest, EachListCallFailingWithEachStatus) {
     } calls[] = {{"FT_CreateDeviceInfoList", " count=0"}, {"FT_GetDeviceInfoList", ""}};
     for (const Call& call : calls) {
         for (FT_STATUS status : {1u, 4u, 17u, 18u, 0xFFFFFFFFu}) {
-            TearDown();
-            SetUp();
+            fresh_station();
             std::string failure = std::string("fail ") + call.name + " status=" + std::to_string(status) + " every" +
                                   call.count_left;
             SCOPED_TRACE(failure);
@@ -51,8 +50,7 @@ TEST_F(ListFaultTest, DevicesComingAndGoingBetweenTheTwoListCalls) {
         {"device loc=0x111 type=5\nlist_over_report 4294967295\n", {"", kNotFound}},
     };
     for (const Case& c : cases) {
-        TearDown();
-        SetUp();
+        fresh_station();
         SCOPED_TRACE(c.scenario);
         sim::load_scenario_text(c.scenario);
         init();

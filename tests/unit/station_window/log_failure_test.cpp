@@ -44,8 +44,7 @@ TEST_F(LogFailureTest, InitWhoseFirstLineIsLostLeavesProgramDisabled) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
+        fresh_station();
         files.directories.insert("logs");
         files.files[kLogPath] = kEarlier;
         files.space_left = c.space_left;
@@ -90,8 +89,7 @@ TEST_F(LogFailureTest, LineLostInARunIsReportedTheRunGoesOnAndProgramStaysDisabl
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
+        fresh_station();
         files.space_left = c.space_after_init == SIZE_MAX ? SIZE_MAX : kFirstLine.size() + c.space_after_init;
         sim::load_scenario_text("device loc=0x121 serial=\"FT000001\"\n");
         init();

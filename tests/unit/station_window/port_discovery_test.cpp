@@ -23,8 +23,7 @@ TEST_F(PortDiscoveryTest, FindsTheFirstFtxDeviceInListOrder) {
         {"device loc=0xFFFFFFFF\n", "Port found at location ID: -1", "4294967295"},
     };
     for (const Case& c : cases) {
-        TearDown();
-        SetUp();
+        fresh_station();
         sim::load_scenario_text(c.scenario);
         init();
         EXPECT_EQ(added_lines(), std::vector<std::string>{c.found_line}) << c.scenario;

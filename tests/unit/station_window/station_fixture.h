@@ -22,6 +22,12 @@ protected:
 
     // Creates the window from its description and shows it.
     void start_station();
+    // Starts over, for one case of a table: a new window, driver, clock and
+    // file system, as the next test would get them.
+    void fresh_station() {
+        TearDown();
+        SetUp();
+    }
 
     void init() { widgets.click(*form->BitBtn1); }
     void program() { widgets.click(*form->BitBtn2); }

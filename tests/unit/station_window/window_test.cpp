@@ -141,8 +141,7 @@ TEST_F(WindowTest, DisabledProgramTakesNoClickWhateverItsSource) {
 TEST_F(WindowTest, AltCClosesFromEveryControl) {
     for (const char* name : {"Memo1", "BitBtn1", "LocEdit", "BitBtn2", "BitBtn3"}) {
         SCOPED_TRACE(name);
-        TearDown();
-        SetUp();
+        fresh_station();
         form->BitBtn2->set_enabled(true);  // so that Program can hold the focus too
         tk::Control* control = form->find_control(name);
         form->set_focus(control);
@@ -199,8 +198,7 @@ TEST_F(WindowTest, CloseButtonAndEnterOnCloseEndTheApplication) {
     EXPECT_TRUE(widgets.loop_terminated());
     EXPECT_FALSE(widgets.halted_with().has_value());
 
-    TearDown();
-    SetUp();
+    fresh_station();
     form->BitBtn2->set_enabled(true);
     form->set_focus(form->BitBtn3);
     widgets.press_key(*form, Key::Return);
