@@ -39,18 +39,29 @@ std::string stamp_of(const std::string& file_name) {
 
 }  // namespace
 
-int run_records(const RecordsOptions& options, std::ostream& out) {
-    std::vector<StationSource> stations;
-    std::vector<std::vector<LogFileEntry>> files;
+RecordsPlan plan_records(const RecordsOptions& options) {
+    RecordsPlan plan;
     std::set<std::string> names;
-    std::uint64_t bytes = 0;
     for (const StationArgument& argument : options.stations) {
-        stations.push_back(resolve_station(argument));
-        if (!names.insert(stations.back().name).second)
-            throw UsageError("two stations named \"" + stations.back().name + "\"; name them with --station NAME=FOLDER");
-        files.push_back(list_log_files(stations.back()));
-        for (const LogFileEntry& f : files.back()) bytes += f.size;
+        plan.stations.push_back(resolve_station(argument));
+        if (!names.insert(plan.stations.back().name).second)
+            throw UsageError("two stations named \"" + plan.stations.back().name +
+                             "\"; name them with --station NAME=FOLDER");
+        plan.files.push_back(list_log_files(plan.stations.back()));
     }
+    return plan;
+}
+
+int run_records(const RecordsOptions& options, std::ostream& out) {
+    return run_plan(plan_records(options), options, out);
+}
+
+int run_plan(const RecordsPlan& plan, const RecordsOptions& options, std::ostream& out) {
+    const std::vector<StationSource>& stations = plan.stations;
+    const std::vector<std::vector<LogFileEntry>>& files = plan.files;
+    std::uint64_t bytes = 0;
+    for (const auto& station_files : files)
+        for (const LogFileEntry& f : station_files) bytes += f.size;
 
     std::vector<std::string> station_names;
     for (const StationSource& s : stations) station_names.push_back(s.name);
