@@ -52,10 +52,13 @@ void write_chart(const RecordBook& book, std::ostream& out) {
         for (std::uint32_t c : counts) total += c;
         peak = std::max(peak, total);
     }
+    // Four grid steps of whole adapters, the top one at or above the peak.
+    const std::uint32_t step = (peak + 3) / 4;
+    peak = step * 4;
     const std::size_t n = hours.size();
     const int bar = static_cast<int>(std::clamp<std::size_t>(900 / n, 2, 40));
     const int left = 50, top = 10, plot_height = 240, bottom = 90;
-    const int width = left + static_cast<int>(n) * bar + 20;
+    const int width = left + static_cast<int>(n) * bar + 70;
     const int height = top + plot_height + bottom;
     const std::size_t label_every = std::max<std::size_t>(1, (n * 14 + 899) / 900);
 
@@ -67,9 +70,9 @@ void write_chart(const RecordBook& book, std::ostream& out) {
         << "\" height=\"" << height << "\" font-size=\"11\">\n";
     for (int g = 0; g <= 4; ++g) {
         const int y = top + plot_height - plot_height * g / 4;
-        out << "<line x1=\"" << left << "\" x2=\"" << width - 10 << "\" y1=\"" << y << "\" y2=\"" << y
+        out << "<line x1=\"" << left << "\" x2=\"" << left + static_cast<int>(n) * bar << "\" y1=\"" << y << "\" y2=\"" << y
             << "\" stroke=\"#ddd\"/><text x=\"" << left - 6 << "\" y=\"" << y + 4 << "\" text-anchor=\"end\">"
-            << peak * g / 4 << "</text>\n";
+            << step * static_cast<std::uint32_t>(g) << "</text>\n";
     }
     std::size_t i = 0;
     for (const auto& [hour, counts] : hours) {
