@@ -71,15 +71,19 @@ std::string old_serial_line(const std::string& serial) { return std::string(kOld
 
 std::string new_serial_line(const std::string& serial) { return std::string(kNewSerialText) + serial; }
 
+void append_hex_escape(std::string& out, unsigned char byte) {
+    out += "\\x";
+    out += kHexDigits[byte >> 4];
+    out += kHexDigits[byte & 0xF];
+}
+
 std::string escape_log_text(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
         const auto b = static_cast<unsigned char>(c);
         if (is_control(b) || b == '\\') {
-            out += "\\x";
-            out += kHexDigits[b >> 4];
-            out += kHexDigits[b & 0xF];
+            append_hex_escape(out, b);
         } else {
             out += c;
         }

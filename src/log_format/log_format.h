@@ -37,6 +37,9 @@ std::string new_serial_line(const std::string& serial);
 // byte is kept as it is.
 std::string escape_log_text(const std::string& text);
 
+// Appends the byte as \xHH (upper case), the form the escape uses.
+void append_hex_escape(std::string& out, unsigned char byte);
+
 // True when a line read back from a log keeps the rule: no raw control byte,
 // and every backslash starts a \xHH escape with two upper-case hex digits.
 bool is_escaped_log_text(std::string_view line);

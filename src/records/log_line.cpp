@@ -31,18 +31,14 @@ bool parse_location(std::string_view digits, std::uint32_t& value) {
 }  // namespace
 
 std::string shown_log_text(std::string_view escaped) {
-    static const char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(escaped.size());
     for (char c : escaped) {
         const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80) {
+        if (b < 0x80)
             out += c;
-        } else {
-            out += "\\x";
-            out += kHex[b >> 4];
-            out += kHex[b & 0xF];
-        }
+        else
+            append_hex_escape(out, b);
     }
     return out;
 }
