@@ -42,6 +42,11 @@ ConsoleResult run_console(const std::wstring& exe, const std::wstring& args, DWO
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     CloseHandle(read_end);
+    // The console's CR LF line ends, as LF: tests compare lines.
+    std::string lines;
+    for (std::size_t i = 0; i < result.out.size(); ++i)
+        if (!(result.out[i] == '\r' && i + 1 < result.out.size() && result.out[i + 1] == '\n')) lines += result.out[i];
+    result.out = lines;
     return result;
 }
 

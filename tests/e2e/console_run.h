@@ -9,7 +9,7 @@ namespace e2e {
 
 struct ConsoleResult {
     DWORD exit_code = 0;
-    std::string out;  // stdout and stderr, as written
+    std::string out;  // stdout and stderr, line ends as LF
     bool finished = false;
 };
 
