@@ -3,7 +3,6 @@
 
 #include <ostream>
 #include <string>
-#include <vector>
 
 #include "records_model.h"
 
@@ -13,8 +12,11 @@ public:
     void write(const AdapterRecord& record, const LogFileInfo& file, const std::string& station);
 
 private:
-    void row(const std::vector<std::string>& fields);
+    void field(const std::string& text);
+    void end_row();
     std::ostream& out_;
+    std::string row_;  // one row, reused: millions of rows
+    bool row_started_ = false;
 };
 
 std::string csv_field(const std::string& text);
