@@ -22,7 +22,7 @@ mkdir -p "$out"
 
 station() {  # station NAME: the demo in $out/NAME, its output in $out/NAME.txt
   "$WINE64" "$build/tests/e2e/progtool_demo.exe" "$build/progtool.exe" "$build/sim/FTD2XX.DLL" \
-    "$root/sim/scenarios/demo.scn" "$out/$1" "$out/$1/screenshot.png" "${DEMO_PAUSE_MS:-300}" >"$out/$1.txt" 2>&1
+    "$root/sim/scenarios/demo.scn" "$out/$1" "$out/$1/screenshot.png" "${DEMO_PAUSE_MS:-300}" click >"$out/$1.txt" 2>&1
 }
 echo "records demo: two stations programming three adapters each, at the same time"
 station line-1 &
@@ -40,3 +40,13 @@ echo "records demo: progtool-records ended with exit code $code (0: no findings,
 [ "$code" -le 1 ] || exit "$code"
 echo "records demo: HTML report $out/records.html"
 echo "records demo: CSV $out/records.csv"
+# A picture of the report as headless Chromium draws it.
+if command -v chromium >/dev/null; then
+  profile=$(mktemp -d)
+  chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run --disable-background-networking \
+    --disable-component-update --disable-sync --user-data-dir="$profile" --hide-scrollbars --window-size=1100,1300 \
+    --screenshot="$out/records.png" "file://$out/records.html" >/dev/null 2>&1 || true
+  rm -rf "$profile"
+  [ -f "$out/records.png" ] && echo "records demo: picture of the report $out/records.png"
+fi
+exit 0
