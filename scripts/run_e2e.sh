@@ -33,6 +33,7 @@ suite="$(pick "$build/tests/e2e/progtool_e2e.exe" progtool_e2e.exe)"
 progtool="$(pick "$build/progtool.exe" progtool.exe)"
 dll="$(pick "$build/sim/FTD2XX.DLL" FTD2XX.DLL)"
 fixture="$(pick "$build/tests/e2e/e2e_fixture.exe" e2e_fixture.exe)"
+records="$(pick "$build/progtool-records.exe" progtool-records.exe)"
 
 if [ -z "$suite" ]; then
     echo "run_e2e: progtool_e2e.exe not found below $build (build target progtool_e2e)" >&2
@@ -44,6 +45,7 @@ fi
 export E2E_PROGTOOL="$progtool"
 export E2E_FTD2XX_DLL="$dll"
 export E2E_FIXTURE="$fixture"
+export E2E_RECORDS="$records"
 export E2E_SCENARIOS="$root/sim/scenarios"
 if [ -z "${E2E_WORK_DIR:-}" ]; then
     export E2E_WORK_DIR="$build/e2e-work"

@@ -7,6 +7,7 @@
 #include "eeprom_template.h"
 #include "ftd2xx.h"
 #include "location_text.h"
+#include "log_format.h"
 #include "platform.h"
 #include "read_buffer.h"
 #include "seconds_count.h"
@@ -66,7 +67,7 @@ void TForm1::BitBtn2Click(tk::Control*) {
         {kOpenFailed, false, open},
         {kReadFailed, true, [&] {
              const bool ok = read();
-             log("Old SN: " + buffer_text(serial));  // whatever the read brought
+             log(old_serial_line(buffer_text(serial)));  // whatever the read brought
              return ok;
          }},
         {"Program EEPROM command failed: ", true, [&] {
@@ -103,5 +104,5 @@ void TForm1::BitBtn2Click(tk::Control*) {
     }
     add("Programming [ OK ]. SN: " + texts.serial);
     add("Elappsed time: " + std::to_string(seconds_count(platform::local_now()) - start_stamp));
-    log("New SN: " + texts.serial);
+    log(new_serial_line(texts.serial));
 }

@@ -6,18 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "log_format.h"
 #include "platform.h"
-
-// "yyyy-mm-dd-hh-nn-ss", zero-padded, whole seconds (the fraction is dropped).
-std::string log_stamp(const platform::LocalTime& time);
-
-// "logs\" + stamp + ".log".
-std::string log_path(const std::string& stamp);
-
-// Control bytes (0x00-0x1F, 0x7F) and backslashes become \xHH (upper case),
-// so text read from a device cannot break or forge a log line; every other
-// byte is kept as it is.
-std::string escape_log_text(const std::string& text);
 
 class LogFile {
 public:

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "d2xx.h"
+#include "log_format.h"
 #include "platform.h"
 #include "tform1.h"
 
@@ -35,5 +36,5 @@ void TForm1::BitBtn1Click(tk::Control*) {
     LocEdit->set_text(std::to_string(location));
     LogStream = LogFile::open(log_path(log_stamp(platform::local_now())));
     // Program only once the new log has taken its first line whole.
-    if (log("Log started. Location ID:" + std::to_string(location))) BitBtn2->set_enabled(true);
+    if (log(log_started_line(location))) BitBtn2->set_enabled(true);
 }

@@ -2,9 +2,8 @@
 # program and the native unit tests. Included from src/station/CMakeLists.txt.
 add_library(station_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/location_text.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/seconds_count.cpp
   ${CMAKE_CURRENT_LIST_DIR}/eeprom_template.cpp
   ${CMAKE_CURRENT_LIST_DIR}/read_buffer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/log_file.cpp)
 target_include_directories(station_core PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(station_core PUBLIC platform ftd2xx_api toolkit_exceptions)
+target_link_libraries(station_core PUBLIC log_format platform ftd2xx_api toolkit_exceptions)

@@ -3,8 +3,10 @@
 // enough for a person to follow, prints the message list, saves a screenshot,
 // closes the window and prints the log file.
 //
-//   progtool_demo PROGTOOL_EXE FTD2XX_DLL SCENARIO WORK_DIR SCREENSHOT_PNG [PAUSE_MS]
+//   progtool_demo PROGTOOL_EXE FTD2XX_DLL SCENARIO WORK_DIR SCREENSHOT_PNG [PAUSE_MS [click]]
 //
+// With "click", Program is clicked instead of Enter pressed: two demos at once
+// share one keyboard focus, but each can click its own button.
 // Unix paths are taken as paths on Wine's Z: drive. Run by scripts/demo.sh.
 #include "station.h"
 
@@ -35,6 +37,7 @@ int main(int argc, char** argv) {
     p.work_root = arg_path(argv[4]);
     const e2e::fs::path shot = arg_path(argv[5]);
     const DWORD pause = argc > 6 ? DWORD(std::atoi(argv[6])) : 1500;
+    const bool click = argc > 7 && std::string(argv[7]) == "click";
 
     std::error_code ec;
     e2e::fs::create_directories(p.work_root, ec);
@@ -64,8 +67,11 @@ int main(int argc, char** argv) {
     // Into the location box, where Enter starts Program (the default button).
     ui::press(st.window, VK_TAB);
     for (int i = 1; i <= 3; ++i) {
-        say("Enter: programming adapter " + std::to_string(i) + " (takes 2 s)");
-        ui::post_key(ui::focus_of(st.window), VK_RETURN);
+        say(std::string(click ? "Program" : "Enter") + ": programming adapter " + std::to_string(i) + " (takes 2 s)");
+        if (click)
+            ui::click_async(st.program_btn);
+        else
+            ui::post_key(ui::focus_of(st.window), VK_RETURN);
         st.settle();
         Sleep(pause);
     }

@@ -6,6 +6,7 @@
 // mounts a tmpfs when it runs as root), the station's current directory. Its
 // allocation unit is a page: a file takes bytes up to the end of its last
 // page, and not one byte more once the disk is full.
+#include "console_run.h"
 #include "driver_failures.h"
 #include "e2e_test.h"
 
@@ -66,6 +67,9 @@ protected:
         std::string content;
         while (content.size() < size) content += "Old SN: FT000000\r\nNew SN: VEK65F45B00\r\n";
         content.resize(size);
+        earlier_logs_holding(content);
+    }
+    void earlier_logs_holding(const std::string& content) {
         for (int s = 0; s < 30; ++s) {
             fs::path p = root_ / "logs" / log_name_in(s);
             write_file(p, content);
@@ -180,6 +184,36 @@ TEST_F(FullDisk, LineLostInARunIsReportedAndProgramIsDisabledAfterTheRun) {
     EXPECT_EQ(st->trace_calls(), calls);
     EXPECT_EQ(added_lines(st->lines()).size(), 9u) << show(st->lines());
     EXPECT_EQ(added_to_earlier(*st), std::string(kFirstLine) + "Old S");
+}
+
+// The line cut short on the full disk shows in the line's production record:
+// progtool-records names the file and the line.
+TEST_F(FullDisk, LineLostToTheFullDiskIsAFindingOfTheRecordsReport) {
+    if (paths().records_exe.empty()) GTEST_SKIP() << "no progtool-records.exe (E2E_RECORDS)";
+    auto st = start(one_device(0x121, "serial=\"FT000001\""));
+    ASSERT_STARTED(*st);
+    // Whole lines of earlier runs, leaving room for the first line and five bytes more.
+    const size_t size = kPage - std::string(kFirstLine).size() - 5;
+    std::string content = kFirstLine;
+    int lines = 1;
+    for (; size - content.size() >= 200; ++lines) content += "Old SN: " + std::string(90, 'x') + "\r\n";
+    content += "Old SN: " + std::string(size - content.size() - 10, 'y') + "\r\n";
+    ++lines;
+    ASSERT_EQ(content.size(), size);
+    earlier_logs_holding(content);
+    fill();
+    st->init();
+    ASSERT_TRUE(st->program_enabled()) << show(st->lines());
+    st->click(st->program_btn);
+    ASSERT_EQ(added_to_earlier(*st), std::string(kFirstLine) + "Old S");
+
+    const ConsoleResult r = run_console(paths().records_exe.wstring(), quoted(root_.wstring()));
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exit_code, 1u) << r.out;
+    const std::string cut = " line " + std::to_string(lines + 2) +
+                            ": the file ends inside this line (no CR LF): cut short or still being written";
+    EXPECT_NE(r.out.find(cut), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("findings: 1\n"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ std::string load_paths_from_environment() {
     p.work_root = env_path("E2E_WORK_DIR");
     p.fixture_exe = env_path("E2E_FIXTURE");
     p.full_disk = env_path("E2E_FULL_DISK");
+    p.records_exe = env_path("E2E_RECORDS");
     if (p.work_root.empty()) {
         wchar_t tmp[MAX_PATH] = {};
         GetTempPathW(MAX_PATH, tmp);

@@ -31,6 +31,7 @@ struct Paths {
     // A small file system of its own that the tests may fill up (E2E_FULL_DISK,
     // mounted by the runner when it can); empty when there is none.
     fs::path full_disk;
+    fs::path records_exe;  // progtool-records.exe (E2E_RECORDS); empty: its tests are skipped
 };
 Paths& paths();
 // Reads the environment; returns a complaint, or an empty text when complete.

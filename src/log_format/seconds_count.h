@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform.h"
 
@@ -12,3 +14,11 @@ std::int64_t seconds_count(const platform::LocalTime& time);
 
 // "VEK" and eight upper-case hex digits of the count's low 32 bits.
 std::string serial_number_from_count(std::int64_t count);
+
+// The count's low 32 bits that a serial number carries; nothing unless the
+// text is "VEK" and eight upper-case hex digits.
+std::optional<std::uint32_t> count_from_serial_number(std::string_view serial);
+
+// The local wall-clock time of a count (whole seconds), the inverse of
+// seconds_count.
+platform::LocalTime local_time_from_count(std::int64_t count);

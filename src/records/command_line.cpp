@@ -1,0 +1,36 @@
+#include "command_line.h"
+
+RecordsOptions parse_command_line(const std::vector<std::string>& args) {
+    RecordsOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
+            return args[++i];
+        };
+        auto set_once = [&](std::optional<std::filesystem::path>& target) {
+            if (target) throw UsageError(arg + " given twice");
+            const std::string& file = value();
+            if (file.empty()) throw UsageError(arg + " needs a file name");
+            target = std::filesystem::path(file);
+        };
+        if (arg == "--station") {
+            const std::string& pair = value();
+            const std::size_t eq = pair.find('=');
+            if (eq == std::string::npos || eq == 0 || eq + 1 == pair.size())
+                throw UsageError("--station takes NAME=FOLDER, not \"" + pair + "\"");
+            options.stations.push_back({pair.substr(0, eq), std::filesystem::path(pair.substr(eq + 1))});
+        } else if (arg == "--csv") {
+            set_once(options.csv);
+        } else if (arg == "--html") {
+            set_once(options.html);
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            throw UsageError("unknown option " + arg);
+        } else {
+            if (arg.empty()) throw UsageError("an empty folder name");
+            options.stations.push_back({"", std::filesystem::path(arg)});
+        }
+    }
+    if (options.stations.empty()) throw UsageError("no station folder given");
+    return options;
+}

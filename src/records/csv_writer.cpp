@@ -1,0 +1,61 @@
+#include "csv_writer.h"
+
+#include "report_texts.h"
+
+namespace {
+
+void append_field(std::string& out, const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+}  // namespace
+
+std::string csv_field(const std::string& text) {
+    std::string out;
+    append_field(out, text);
+    return out;
+}
+
+CsvWriter::CsvWriter(std::ostream& out) : out_(out) {
+    for (const char* name : {"station", "log_file", "init_time", "location_id", "old_sn_line", "old_sn",
+                             "new_sn_line", "new_sn", "programmed_at", "result"})
+        field(name);
+    end_row();
+}
+
+void CsvWriter::write(const AdapterRecord& record, const LogFileInfo& file, const std::string& station) {
+    const bool programmed = !record.new_serial.empty();
+    field(station);
+    field(file.name);
+    field(init_time_text(file));
+    field(record.location ? std::to_string(*record.location) : std::string());
+    field(std::to_string(record.old_serial_line));
+    field(record.old_serial);
+    field(programmed ? std::to_string(record.new_serial_line) : std::string());
+    field(record.new_serial);
+    field(programmed ? programmed_at(record.count) : std::string());
+    field(programmed ? "programmed" : "no new SN");
+    end_row();
+}
+
+void CsvWriter::field(const std::string& text) {
+    if (row_started_) row_ += ',';
+    row_started_ = true;
+    append_field(row_, text);
+}
+
+void CsvWriter::end_row() {
+    row_ += "\r\n";
+    out_.write(row_.data(), static_cast<std::streamsize>(row_.size()));
+    row_.clear();
+    row_started_ = false;
+}

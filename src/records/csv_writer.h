@@ -1,0 +1,22 @@
+// Every record as one CSV row (RFC 4180: CR LF, fields quoted where needed).
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "records_model.h"
+
+class CsvWriter {
+public:
+    explicit CsvWriter(std::ostream& out);
+    void write(const AdapterRecord& record, const LogFileInfo& file, const std::string& station);
+
+private:
+    void field(const std::string& text);
+    void end_row();
+    std::ostream& out_;
+    std::string row_;  // one row, reused: millions of rows
+    bool row_started_ = false;
+};
+
+std::string csv_field(const std::string& text);

@@ -1,0 +1,77 @@
+#include "line_reader.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* kLoneLineFeed = "line ends with LF alone, not CR LF";
+constexpr const char* kOverlong = "line longer than 4096 bytes";
+constexpr const char* kCutLine = "the file ends inside this line (no CR LF): cut short or still being written";
+
+}  // namespace
+
+std::FILE* open_log_for_reading(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return _wfopen(path.c_str(), L"rb");
+#else
+    return std::fopen(path.c_str(), "rb");
+#endif
+}
+
+bool LineReader::fill() {
+    if (at_end_) return false;
+    begin_ = 0;
+    end_ = std::fread(block_.data(), 1, block_.size(), file_);
+    if (end_ == 0) {
+        at_end_ = true;
+        read_error_ = std::ferror(file_) != 0;
+        return false;
+    }
+    return true;
+}
+
+bool LineReader::next(RawLine& line) {
+    carry_.clear();
+    overlong_ = false;
+    bool started = false;
+    for (;;) {
+        if (begin_ == end_ && !fill()) {
+            if (!started) return false;
+            line.number = ++number_;
+            line.text = carry_;
+            line.problem = overlong_ ? kOverlong : kCutLine;
+            return true;
+        }
+        started = true;
+        const char* from = block_.data() + begin_;
+        const auto* lf = static_cast<const char*>(std::memchr(from, '\n', end_ - begin_));
+        const std::size_t size = lf ? static_cast<std::size_t>(lf - from) : end_ - begin_;
+        std::string_view piece(from, size);
+        begin_ += size + (lf ? 1 : 0);
+        if (!lf) {
+            // The line goes on in the next block.
+            if (carry_.size() + piece.size() > kMaxLogLineBytes + 1) overlong_ = true;
+            if (!overlong_) carry_.append(piece);
+            continue;
+        }
+        line.number = ++number_;
+        line.problem = nullptr;
+        if (!carry_.empty() || overlong_) {
+            if (carry_.size() + piece.size() > kMaxLogLineBytes + 1) overlong_ = true;
+            if (!overlong_) carry_.append(piece);
+            piece = carry_;
+        }
+        if (overlong_ || piece.size() > kMaxLogLineBytes + 1) {
+            line.problem = kOverlong;
+            line.text = {};
+            return true;
+        }
+        if (piece.empty() || piece.back() != '\r') {
+            line.problem = kLoneLineFeed;
+        } else {
+            piece.remove_suffix(1);
+        }
+        line.text = piece;
+        return true;
+    }
+}

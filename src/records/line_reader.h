@@ -1,0 +1,46 @@
+// Reads a log file line by line in large blocks, holding one line at a time.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Longer than any line the station writes (a 64-byte device text escaped is
+// 256 bytes): a longer line is reported, not held.
+inline constexpr std::size_t kMaxLogLineBytes = 4096;
+
+struct RawLine {
+    std::uint32_t number = 0;
+    std::string_view text;        // without its line end; valid until the next call
+    const char* problem = nullptr;  // why the line cannot be taken as it stands
+};
+
+class LineReader {
+public:
+    explicit LineReader(std::FILE* file) : file_(file), block_(kBlockBytes) {}
+
+    // The next line; false at the end of the file or on a read error (see
+    // read_error).
+    bool next(RawLine& line);
+    bool read_error() const { return read_error_; }
+
+private:
+    static constexpr std::size_t kBlockBytes = 1 << 20;
+    bool fill();
+
+    std::FILE* file_;
+    std::vector<char> block_;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    std::string carry_;  // a line that runs across blocks
+    bool overlong_ = false;
+    bool at_end_ = false;
+    bool read_error_ = false;
+    std::uint32_t number_ = 0;
+};
+
+// Opens for reading, sharing the file with the station that may be writing it.
+std::FILE* open_log_for_reading(const std::filesystem::path& path);

@@ -1,0 +1,54 @@
+#include "log_file_parser.h"
+
+#include <optional>
+
+#include "line_reader.h"
+#include "log_line.h"
+
+bool parse_log_file(std::FILE* file, std::uint32_t file_index, const ParseTarget& target) {
+    LineReader reader(file);
+    RawLine raw;
+    AdapterRecord pending;        // an "Old SN" line still open for its "New SN"
+    bool has_pending = false;
+    std::optional<std::uint32_t> location;
+    auto flush = [&] {
+        if (has_pending) target.record(pending);
+        has_pending = false;
+    };
+    while (reader.next(raw)) {
+        if (raw.problem) {
+            target.unreadable(raw.number, raw.problem);
+            continue;
+        }
+        LogLine line = classify_log_line(raw.text);
+        if (raw.number == 1 && line.kind != LogLineKind::LogStarted && line.kind != LogLineKind::Unreadable)
+            target.unreadable(1, "the file does not start with a \"Log started\" line");
+        switch (line.kind) {
+        case LogLineKind::LogStarted:
+            // Another INIT in the same second appends to the file.
+            flush();
+            location = line.location;
+            break;
+        case LogLineKind::OldSerial:
+            flush();
+            pending = AdapterRecord{file_index, raw.number, location, std::move(line.serial), {}, 0, 0};
+            has_pending = true;
+            break;
+        case LogLineKind::NewSerial:
+            if (!has_pending) {
+                target.unreadable(raw.number, "\"New SN\" line without its \"Old SN\" line");
+                break;
+            }
+            pending.new_serial = std::move(line.serial);
+            pending.new_serial_line = raw.number;
+            pending.count = line.count;
+            flush();
+            break;
+        case LogLineKind::Unreadable:
+            target.unreadable(raw.number, line.reason);
+            break;
+        }
+    }
+    flush();
+    return !reader.read_error();
+}

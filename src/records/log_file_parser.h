@@ -1,0 +1,18 @@
+// Turns the lines of one log file into adapter records and unreadable lines.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "records_model.h"
+
+struct ParseTarget {
+    std::function<void(const AdapterRecord&)> record;
+    std::function<void(std::uint32_t line, std::string reason)> unreadable;
+};
+
+// Reads the open file to its end; false on a read error (what was read
+// before stays reported).
+bool parse_log_file(std::FILE* file, std::uint32_t file_index, const ParseTarget& target);

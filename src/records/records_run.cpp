@@ -1,0 +1,110 @@
+#include "records_run.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <stdexcept>
+
+#include "csv_writer.h"
+#include "html_report.h"
+#include "line_reader.h"
+#include "log_file_parser.h"
+#include "log_format.h"
+#include "record_book.h"
+#include "station_folders.h"
+#include "terminal_summary.h"
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+std::ofstream open_report(const std::filesystem::path& path) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) throw std::runtime_error("cannot write " + path.generic_u8string());
+    return out;
+}
+
+void close_report(std::ofstream& out, const std::filesystem::path& path) {
+    out.close();
+    if (!out) throw std::runtime_error("writing " + path.generic_u8string() + " failed");
+}
+
+std::string stamp_of(const std::string& file_name) {
+    return file_name.substr(0, file_name.size() - kLogExtension.size());
+}
+
+}  // namespace
+
+RecordsPlan plan_records(const RecordsOptions& options) {
+    RecordsPlan plan;
+    std::set<std::string> names;
+    for (const StationArgument& argument : options.stations) {
+        plan.stations.push_back(resolve_station(argument));
+        if (!names.insert(plan.stations.back().name).second)
+            throw UsageError("two stations named \"" + plan.stations.back().name +
+                             "\"; name them with --station NAME=FOLDER");
+        plan.files.push_back(list_log_files(plan.stations.back()));
+    }
+    return plan;
+}
+
+int run_records(const RecordsOptions& options, std::ostream& out) {
+    return run_plan(plan_records(options), options, out);
+}
+
+int run_plan(const RecordsPlan& plan, const RecordsOptions& options, std::ostream& out) {
+    const std::vector<StationSource>& stations = plan.stations;
+    const std::vector<std::vector<LogFileEntry>>& files = plan.files;
+    std::uint64_t bytes = 0;
+    for (const auto& station_files : files)
+        for (const LogFileEntry& f : station_files) bytes += f.size;
+
+    std::vector<std::string> station_names;
+    for (const StationSource& s : stations) station_names.push_back(s.name);
+    RecordBook book(station_names);
+    book.expect_log_bytes(bytes);
+
+    std::ofstream csv_file;
+    std::unique_ptr<CsvWriter> csv;
+    if (options.csv) {
+        csv_file = open_report(*options.csv);
+        csv = std::make_unique<CsvWriter>(csv_file);
+    }
+
+    for (std::size_t s = 0; s < stations.size(); ++s) {
+        for (const LogFileEntry& entry : files[s]) {
+            LogFileInfo info{s, stations[s].shown_logs + "/" + entry.name, entry.name,
+                             time_from_log_stamp(stamp_of(entry.name))};
+            const std::uint32_t index = book.add_file(info);
+            if (!info.init_time) book.add_unreadable(index, 0, "the file's name is not the time stamp of an INIT");
+            // Listed a moment ago; it may be gone, or held by a station now.
+            std::unique_ptr<std::FILE, FileCloser> file(open_log_for_reading(entry.path));
+            if (!file) {
+                book.add_unreadable(index, 0, std::string("cannot be opened: ") + std::strerror(errno));
+                continue;
+            }
+            const ParseTarget target{
+                [&](const AdapterRecord& record) {
+                    book.add_record(record);
+                    if (csv) csv->write(record, book.files()[index], stations[s].name);
+                },
+                [&](std::uint32_t line, std::string reason) { book.add_unreadable(index, line, std::move(reason)); }};
+            if (!parse_log_file(file.get(), index, target))
+                book.add_unreadable(index, 0, "reading failed before the end of the file");
+        }
+    }
+    book.finish();
+
+    if (options.csv) close_report(csv_file, *options.csv);
+    write_terminal_summary(book, out);
+    if (options.html) {
+        std::ofstream html = open_report(*options.html);
+        write_html_report(book, html);
+        close_report(html, *options.html);
+    }
+    return book.has_findings() ? kExitFindings : kExitClean;
+}

@@ -1,0 +1,29 @@
+// One run of progtool-records: read every station's logs, write the reports.
+#pragma once
+
+#include <ostream>
+
+#include "command_line.h"
+#include "station_folders.h"
+
+// Exit codes: no findings, findings, and a run that could not be done.
+inline constexpr int kExitClean = 0;
+inline constexpr int kExitFindings = 1;
+inline constexpr int kExitError = 2;
+
+// The stations and their log files as listed when the run starts.
+struct RecordsPlan {
+    std::vector<StationSource> stations;
+    std::vector<std::vector<LogFileEntry>> files;  // per station, in the order of names
+};
+
+// Throws FolderError for a folder that cannot be read, UsageError for two
+// stations of one name.
+RecordsPlan plan_records(const RecordsOptions& options);
+
+// Reads the listed files (one that is gone by then is a finding) and writes
+// the reports; the exit code. Throws std::runtime_error for a report that
+// cannot be written.
+int run_plan(const RecordsPlan& plan, const RecordsOptions& options, std::ostream& out);
+
+int run_records(const RecordsOptions& options, std::ostream& out);

@@ -1,0 +1,22 @@
+// Runs a console program to its end and keeps what it wrote to stdout.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace e2e {
+
+struct ConsoleResult {
+    DWORD exit_code = 0;
+    std::string out;  // stdout and stderr, line ends as LF
+    bool finished = false;
+};
+
+// exe: full path; args: the command line after the program's name.
+ConsoleResult run_console(const std::wstring& exe, const std::wstring& args, DWORD timeout_ms = 60000);
+
+// Quotes one argument for the command line.
+std::wstring quoted(const std::wstring& arg);
+
+}  // namespace e2e

@@ -1,0 +1,133 @@
+// progtool-records, the Windows build, over logs that the real station wrote
+// under Wine: two stations at once whose serial numbers collide, a clock set
+// back while a station runs (E2E_CLOCK_FILE: the run is under faketime).
+#include "console_run.h"
+#include "e2e_test.h"
+
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace e2e {
+namespace {
+
+const std::string kAdapter = one_device(0x121, "serial=\"FT000001\" replace_after_programming");
+
+// The new serial numbers in a station's logs, read here on our own, with how
+// many adapters got each.
+void count_new_serials(const Station& st, std::map<std::string, int>& counts) {
+    for (const fs::path& file : st.log_files()) {
+        std::istringstream lines(read_file(file));
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("New SN: ", 0) == 0) ++counts[line.substr(8, 11)];
+    }
+}
+
+std::vector<std::string> report_lines(const std::string& out, const std::string& start) {
+    std::vector<std::string> found;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(start, 0) == 0) found.push_back(line);
+    return found;
+}
+
+ConsoleResult run_records(const std::wstring& args) {
+    return run_console(paths().records_exe.wstring(), args);
+}
+
+std::wstring station_arg(const std::string& name, const Station& st) {
+    return L"--station " + quoted(ui::widen(name) + L"=" + st.cwd().wstring()) + L" ";
+}
+
+class RecordsE2E : public testing::Test {
+protected:
+    void SetUp() override {
+        if (paths().records_exe.empty()) GTEST_SKIP() << "no progtool-records.exe (E2E_RECORDS)";
+    }
+};
+
+TEST_F(RecordsE2E, TwoStationsAtOnceReportExactlyTheDuplicatesTheirLogsHold) {
+    Station a(kAdapter), b(kAdapter);
+    ASSERT_STARTED(a);
+    ASSERT_STARTED(b);
+    a.init();
+    b.init();
+    ASSERT_TRUE(a.program_enabled() && b.program_enabled()) << show(a.lines()) << show(b.lines());
+    // Both stations program at the same moments, as two operators on a line.
+    constexpr int kAdapters = 5;
+    for (int i = 0; i < kAdapters; ++i) {
+        ui::click_async(a.program_btn);
+        ui::click_async(b.program_btn);
+        a.settle();
+        b.settle();
+    }
+    EXPECT_EQ(a.close(), std::optional<DWORD>(0));
+    EXPECT_EQ(b.close(), std::optional<DWORD>(0));
+
+    std::map<std::string, int> counts;
+    count_new_serials(a, counts);
+    count_new_serials(b, counts);
+    std::set<std::string> expected;
+    int programmed = 0;
+    for (const auto& [serial, n] : counts) {
+        programmed += n;
+        if (n > 1) expected.insert(serial);
+    }
+    ASSERT_EQ(programmed, 2 * kAdapters);
+    ASSERT_FALSE(expected.empty()) << "the two stations never shared a second; nothing to find";
+
+    const fs::path csv = a.dir() / "records.csv";
+    const ConsoleResult r =
+        run_records(station_arg("A", a) + station_arg("B", b) + L"--csv " + quoted(csv.wstring()));
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exit_code, 1u) << r.out;
+    std::set<std::string> reported;
+    for (const std::string& line : report_lines(r.out, "duplicate serial number "))
+        reported.insert(line.substr(std::string("duplicate serial number ").size(), 11));
+    EXPECT_EQ(reported, expected) << r.out;
+    EXPECT_EQ(report_lines(r.out, "clock set back").size(), 0u) << r.out;
+    EXPECT_EQ(report_lines(r.out, "unreadable").size(), 0u) << r.out;
+    EXPECT_EQ(report_lines(r.out, "  station A: 5 adapter(s) programmed, 0 run(s) without a new SN, 1 log file(s)").size(), 1u)
+        << r.out;
+    // One header line and one row for each "Old SN" line.
+    std::istringstream rows(read_file(csv));
+    int row_count = 0;
+    for (std::string row; std::getline(rows, row);) ++row_count;
+    EXPECT_EQ(row_count, 1 + 2 * kAdapters);
+}
+
+// The station's clock goes back a minute between two adapters (a time-server
+// correction): the next serial number is earlier than the one before, in the
+// same log file.
+TEST_F(RecordsE2E, ClockSetBackWhileTheStationRunsIsFound) {
+    const char* clock_file = std::getenv("E2E_CLOCK_FILE");
+    if (!clock_file) GTEST_SKIP() << "not under faketime (E2E_CLOCK_FILE)";
+    const fs::path clock = ui::to_windows_path(ui::widen(clock_file));
+    write_file(clock, "+0\n");
+    Station st(kAdapter);
+    ASSERT_STARTED(st);
+    st.init();
+    ASSERT_TRUE(st.program_enabled()) << show(st.lines());
+    st.click(st.program_btn);
+    st.click(st.program_btn);
+    write_file(clock, "-60\n");
+    Sleep(1500);  // faketime reads the file again after a second
+    st.click(st.program_btn);
+    EXPECT_EQ(st.close(), std::optional<DWORD>(0));
+    write_file(clock, "+0\n");
+
+    const std::vector<fs::path> logs = st.log_files();
+    ASSERT_EQ(logs.size(), 1u);
+    const ConsoleResult r = run_records(station_arg("S1", st));
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exit_code, 1u) << r.out;
+    const std::vector<std::string> set_backs = report_lines(r.out, "clock set back on station S1: ");
+    ASSERT_EQ(set_backs.size(), 1u) << r.out;
+    const std::string name = logs[0].filename().string();
+    EXPECT_NE(set_backs[0].find(name + " line 7 follows "), std::string::npos) << set_backs[0];
+    const std::string previous = name + " line 5";
+    EXPECT_EQ(set_backs[0].substr(set_backs[0].size() - previous.size()), previous) << set_backs[0];
+}
+
+}  // namespace
+}  // namespace e2e

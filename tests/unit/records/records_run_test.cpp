@@ -1,0 +1,196 @@
+// progtool-records over small log folders: totals, findings, exit codes, the
+// CSV and the HTML, and input that is not what the station writes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "csv_writer.h"
+#include "html_report.h"
+#include "record_book.h"
+#include "records_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RecordsRunTest : public testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("records_test_" + std::string(testing::UnitTest::GetInstance()
+                                                                                ->current_test_info()
+                                                                                ->name()));
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // A log file in STATION/logs, lines joined with CR LF (and one at the end).
+    fs::path log(const std::string& station, const std::string& name, const std::vector<std::string>& lines) {
+        std::string bytes;
+        for (const auto& l : lines) bytes += l + "\r\n";
+        return write(root_ / station / "logs" / name, bytes);
+    }
+    fs::path write(const fs::path& p, const std::string& bytes) {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p;
+    }
+    std::string read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Runs with the station folders given by name; the terminal text in out_.
+    int run(const std::vector<std::string>& args) {
+        std::vector<std::string> full;
+        for (const auto& a : args) {
+            const bool option_value = !full.empty() && full.back()[0] == '-';
+            full.push_back(a[0] == '-' || option_value ? a : (root_ / a).string());
+        }
+        std::ostringstream out;
+        const int code = run_records(parse_command_line(full), out);
+        out_ = out.str();
+        return code;
+    }
+    bool said(const std::string& text) const { return out_.find(text) != std::string::npos; }
+
+    fs::path root_;
+    std::string out_;
+};
+
+// Two stations whose clocks overlap, one clock set back, INITs appended in
+// one second, a failed run: everything the report says about them.
+TEST_F(RecordsRunTest, FindsDuplicatesAcrossAndWithinStationsAndAClockSetBack) {
+    log("A", "2024-03-15-10-00-00.log",
+        {"Log started. Location ID:289", "Old SN: FT000001", "New SN: VEK65F45B68", "Old SN: FT0\\x0D,\"2",
+         "Log started. Location ID:290", "Old SN: FT000003", "New SN: VEK65F45B6C"});
+    // Later by name, earlier by the serial number: the clock went back.
+    log("A", "2024-03-15-10-00-05.log", {"Log started. Location ID:289", "Old SN: FT000004", "New SN: VEK65F45B6A"});
+    log("B", "2024-03-15-10-00-00.log",
+        {"Log started. Location ID:17", "Old SN: FT000009", "New SN: VEK65F45B68", "Old SN: FT00000A",
+         "New SN: VEK65F45B6A"});
+
+    const fs::path csv = root_ / "out.csv", html = root_ / "out.html";
+    ASSERT_EQ(run({"A", "B", "--csv", csv.string(), "--html", html.string()}), kExitFindings) << out_;
+    EXPECT_TRUE(said("station A: 3 adapter(s) programmed, 1 run(s) without a new SN, 2 log file(s)")) << out_;
+    EXPECT_TRUE(said("station B: 2 adapter(s) programmed, 0 run(s) without a new SN, 1 log file(s)")) << out_;
+    EXPECT_TRUE(said("findings: 3\n")) << out_;
+    const std::string a1 = (root_ / "A" / "logs").generic_string() + "/2024-03-15-10-00-00.log";
+    const std::string a2 = (root_ / "A" / "logs").generic_string() + "/2024-03-15-10-00-05.log";
+    const std::string b1 = (root_ / "B" / "logs").generic_string() + "/2024-03-15-10-00-00.log";
+    EXPECT_TRUE(said("duplicate serial number VEK65F45B68 (programmed 2024-03-15 14:30:00), given to 2 adapters:\n"
+                     "  station A, " + a1 + " line 3\n  station B, " + b1 + " line 3\n")) << out_;
+    EXPECT_TRUE(said("duplicate serial number VEK65F45B6A (programmed 2024-03-15 14:30:02), given to 2 adapters:\n"
+                     "  station A, " + a2 + " line 3\n  station B, " + b1 + " line 5\n")) << out_;
+    EXPECT_TRUE(said("clock set back on station A: VEK65F45B6A (programmed 2024-03-15 14:30:02) at " + a2 +
+                     " line 3 follows VEK65F45B6C (programmed 2024-03-15 14:30:04) at " + a1 + " line 7\n")) << out_;
+
+    EXPECT_EQ(read(csv),
+              "station,log_file,init_time,location_id,old_sn_line,old_sn,new_sn_line,new_sn,programmed_at,result\r\n"
+              "A,2024-03-15-10-00-00.log,2024-03-15 10:00:00,289,2,FT000001,3,VEK65F45B68,2024-03-15 14:30:00,programmed\r\n"
+              "A,2024-03-15-10-00-00.log,2024-03-15 10:00:00,289,4,\"FT0\\x0D,\"\"2\",,,,no new SN\r\n"
+              "A,2024-03-15-10-00-00.log,2024-03-15 10:00:00,290,6,FT000003,7,VEK65F45B6C,2024-03-15 14:30:04,programmed\r\n"
+              "A,2024-03-15-10-00-05.log,2024-03-15 10:00:05,289,2,FT000004,3,VEK65F45B6A,2024-03-15 14:30:02,programmed\r\n"
+              "B,2024-03-15-10-00-00.log,2024-03-15 10:00:00,17,2,FT000009,3,VEK65F45B68,2024-03-15 14:30:00,programmed\r\n"
+              "B,2024-03-15-10-00-00.log,2024-03-15 10:00:00,17,4,FT00000A,5,VEK65F45B6A,2024-03-15 14:30:02,programmed\r\n");
+
+    const std::string page = read(html);
+    EXPECT_NE(page.find("<table id=\"duplicates\">"), std::string::npos);
+    EXPECT_NE(page.find("<table id=\"set-backs\">"), std::string::npos);
+    EXPECT_NE(page.find("data-station=\"A\" data-hour=\"2024-03-15 14:00\" data-count=\"3\""), std::string::npos);
+    EXPECT_NE(page.find("data-station=\"B\" data-hour=\"2024-03-15 14:00\" data-count=\"2\""), std::string::npos);
+    EXPECT_EQ(page.find("<script"), std::string::npos);
+}
+
+TEST_F(RecordsRunTest, CleanLogsExitZeroAndNamedStationsAndTheLogsFolderItselfAreTaken) {
+    log("line1", "2024-03-15-10-00-00.log", {"Log started. Location ID:289", "Old SN: FT1", "New SN: VEK65F45B68"});
+    log("line2", "2024-03-15-10-00-00.log", {"Log started. Location ID:289"});
+    EXPECT_EQ(run({"--station", "left=" + (root_ / "line1").string(), "line2/logs"}), kExitClean) << out_;
+    EXPECT_TRUE(said("station left: 1 adapter(s)")) << out_;
+    EXPECT_TRUE(said("station line2: 0 adapter(s)")) << out_;
+    EXPECT_TRUE(said("findings: 0\n")) << out_;
+}
+
+// Input the station does not write: each is a finding with its file and
+// line, and the rest of the file is still read.
+TEST_F(RecordsRunTest, UnreadableInputIsReportedWithFileAndLine) {
+    log("A", "2024-03-15-10-00-00.log",
+        {"Old SN: FT1", "New SN: VEK65F45B68", "New SN: VEK65F45B69", "New SN: VEK65f45B6A", "Log started. Location ID:",
+         "Old SN: a\\b", "", "garbage", "Old SN: FT2", "New SN: VEK65F45B70"});
+    write(root_ / "A/logs/2024-03-15-11-00-00.log",
+          "Log started. Location ID:1\r\nOld SN: " + std::string(5000, 'x') + "\r\nOld SN: FT3\nNew SN: VEK65F45B71\r\nOld S");
+    log("A", "notes.log", {"Log started. Location ID:1"});
+    write(root_ / "A/logs/readme.txt", "not a log");
+
+    ASSERT_EQ(run({"A"}), kExitFindings);
+    const std::string a = (root_ / "A" / "logs").generic_string() + "/";
+    for (const char* finding : {
+             "2024-03-15-10-00-00.log line 1: the file does not start with a \"Log started\" line",
+             "2024-03-15-10-00-00.log line 3: \"New SN\" line without its \"Old SN\" line",
+             "2024-03-15-10-00-00.log line 4: \"New SN\" line without a serial number of the station's form",
+             "2024-03-15-10-00-00.log line 5: \"Log started\" line without a location ID",
+             "2024-03-15-10-00-00.log line 6: control byte or broken \\x escape in the line",
+             "2024-03-15-10-00-00.log line 7: empty line",
+             "2024-03-15-10-00-00.log line 8: not a line the station writes",
+             "2024-03-15-11-00-00.log line 2: line longer than 4096 bytes",
+             "2024-03-15-11-00-00.log line 3: line ends with LF alone, not CR LF",
+             "2024-03-15-11-00-00.log line 5: the file ends inside this line (no CR LF)",
+             "notes.log: the file's name is not the time stamp of an INIT"})
+        EXPECT_TRUE(said("unreadable: " + a + finding)) << finding << out_;
+    EXPECT_TRUE(said("station A: 2 adapter(s) programmed")) << out_;
+    EXPECT_FALSE(said("readme")) << out_;
+}
+
+TEST_F(RecordsRunTest, BinaryFileIsReportedLineByLineUpToALimitAndTheRestCounted) {
+    std::string bytes;
+    for (int i = 0; i < 200000; ++i) bytes += static_cast<char>((i * 7919) % 256);
+    write(root_ / "A/logs/2024-03-15-10-00-00.log", bytes);
+    ASSERT_EQ(run({"A"}), kExitFindings);
+    std::size_t listed = 0;
+    for (std::size_t at = out_.find("unreadable: /"); at != std::string::npos; at = out_.find("unreadable: /", at + 1))
+        ++listed;
+    EXPECT_EQ(listed, kUnreadableListedPerFile) << out_.substr(0, 2000);
+    EXPECT_TRUE(said("more line(s) not listed (more than 100 in one file)")) << out_.substr(out_.size() - 300);
+}
+
+TEST_F(RecordsRunTest, FileGoneBetweenListingAndReadingIsAFinding) {
+    const fs::path gone = log("A", "2024-03-15-10-00-00.log", {"Log started. Location ID:1"});
+    log("A", "2024-03-15-10-00-01.log", {"Log started. Location ID:1", "Old SN: FT1", "New SN: VEK65F45B68"});
+    const RecordsOptions options = parse_command_line({(root_ / "A").string()});
+    const RecordsPlan plan = plan_records(options);
+    fs::remove(gone);
+    std::ostringstream out;
+    EXPECT_EQ(run_plan(plan, options, out), kExitFindings);
+    EXPECT_NE(out.str().find("2024-03-15-10-00-00.log: cannot be opened: "), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("station A: 1 adapter(s) programmed"), std::string::npos) << out.str();
+}
+
+TEST_F(RecordsRunTest, UsageAndFolderErrorsAreThrownForExitCodeTwo) {
+    log("A", "2024-03-15-10-00-00.log", {"Log started. Location ID:1"});
+    write(root_ / "file", "x");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, {"--csv"}, {"A", "--csv", "x", "--csv", "y"}, {"--station", "A"},
+          {"--station", "=A"}, {"--bogus", "A"}, {"A", "--html", ""}})
+        EXPECT_THROW(parse_command_line(args), UsageError) << testing::PrintToString(args);
+    EXPECT_THROW(run({"A", "A/logs"}), UsageError);
+    EXPECT_THROW(run({"missing"}), FolderError);
+    EXPECT_THROW(run({"file"}), FolderError);
+    EXPECT_THROW(run({"A", "--csv", (root_ / "no/such/dir/x.csv").string()}), std::runtime_error);
+}
+
+TEST(HtmlReportTest, TextsAreEscaped) {
+    EXPECT_EQ(html_escape("<a href=\"x\">&'</a>"), "&lt;a href=&quot;x&quot;&gt;&amp;&#39;&lt;/a&gt;");
+    RecordBook book({"<b>"});
+    book.add_file(LogFileInfo{0, "<b>/logs/x.log", "x.log", std::nullopt});
+    book.add_unreadable(0, 0, "<script>");
+    book.finish();
+    std::ostringstream page;
+    write_html_report(book, page);
+    EXPECT_EQ(page.str().find("<b>"), std::string::npos);
+    EXPECT_EQ(page.str().find("<script>"), std::string::npos);
+}
+
+}  // namespace
