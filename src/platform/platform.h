@@ -44,10 +44,10 @@ public:
     // Result deliberately not reported: an existing directory is fine and any
     // other failure shows up when the file is created.
     virtual void create_directory(const std::string& path) = 0;
-    // Opens the file for reading and writing without sharing, creating it if
-    // absent; writing continues at its end and goes through to the disk (a
-    // write returns once its bytes are on the disk). Null when it cannot be
-    // opened.
+    // Opens the file for reading and writing, shared for reading only,
+    // creating it if absent; writing continues at its end and goes through
+    // to the disk (a write returns once its bytes are on the disk). Null when
+    // it cannot be opened.
     virtual std::unique_ptr<File> open_for_append(const std::string& path) = 0;
 };
 

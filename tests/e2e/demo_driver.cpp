@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // The station holds its log without sharing; it can be read once it ended.
+    // The logs as the station left them.
     for (const auto& f : st.log_files()) {
         std::printf("\n---- %s ----\n%s", f.string().c_str(), e2e::read_file(f).c_str());
         std::printf("----------------------\n");

@@ -95,10 +95,10 @@ inline std::string trace_field(const std::string& line, const std::string& name)
     return line.substr(p, line.find(' ', p) - p);
 }
 
-// Whether another process may open the file at all (the station holds its log
-// without sharing).
-inline DWORD open_error(const fs::path& p) {
-    HANDLE h = CreateFileW(p.wstring().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+// Whether another process may open the file with this access (the station
+// lets others only read the log it holds).
+inline DWORD open_error(const fs::path& p, DWORD access = GENERIC_WRITE) {
+    HANDLE h = CreateFileW(p.wstring().c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) return GetLastError();
     CloseHandle(h);

@@ -91,7 +91,7 @@ protected:
         ASSERT_EQ(error, DWORD(ERROR_DISK_FULL)) << "the file system did not run full";
     }
 
-    // Ends the station (it holds its log without sharing) and returns what
+    // Ends the station (it holds its log against other writers) and returns what
     // was added to the one earlier file INIT appended to, after checking that
     // it and every other earlier file still start with their earlier bytes
     // and that INIT made no file of its own.

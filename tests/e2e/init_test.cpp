@@ -75,7 +75,7 @@ TEST(Init, TwiceClosesTheFirstLogAndEachReportsItsPort) {
     st.init();
     auto first = st.log_files();
     ASSERT_EQ(first.size(), 1u);
-    EXPECT_EQ(open_error(first[0]), DWORD(ERROR_SHARING_VIOLATION)) << "the open log is held without sharing";
+    EXPECT_EQ(open_error(first[0]), DWORD(ERROR_SHARING_VIOLATION)) << "the open log is held against other writers";
     Sleep(1100);  // another second, another file name
     st.init();
     auto both = st.log_files();

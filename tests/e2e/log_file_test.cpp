@@ -19,8 +19,10 @@ TEST(LogFile, HoldsExactlyTheLinesOfTheSessionEndingInCrLf) {
                          ? lines[lines.size() - 2].substr(std::string("Programming [ OK ]. SN: ").size())
                          : std::string();
     ASSERT_EQ(serial_value(sn) >= 0, true) << show(lines);
-    // The log is held without sharing until the program ends.
+    // Until the program ends, the log is held against every other writer;
+    // reading it is allowed (the line's record report may run meanwhile).
     EXPECT_EQ(open_error(st.log_files().at(0)), DWORD(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(open_error(st.log_files().at(0), GENERIC_READ), 0u);
     ASSERT_EQ(st.close(), std::optional<DWORD>(0));
     EXPECT_EQ(st.log_content(), "Log started. Location ID:289\r\nOld SN: A\\x0D\\x0AB\xe9\r\nNew SN: " + sn + "\r\n");
 }

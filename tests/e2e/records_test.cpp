@@ -96,6 +96,23 @@ TEST_F(RecordsE2E, TwoStationsAtOnceReportExactlyTheDuplicatesTheirLogsHold) {
     EXPECT_EQ(row_count, 1 + 2 * kAdapters);
 }
 
+// A scheduled report runs while the station works: the log it holds open is
+// read, and the station goes on writing into it.
+TEST_F(RecordsE2E, ReadsTheLogOfARunningStation) {
+    Station st(kAdapter);
+    ASSERT_STARTED(st);
+    st.init();
+    ASSERT_TRUE(st.program_enabled()) << show(st.lines());
+    st.click(st.program_btn);
+    ConsoleResult r = run_records(station_arg("S1", st));
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exit_code, 0u) << r.out;
+    EXPECT_EQ(report_lines(r.out, "  station S1: 1 adapter(s) programmed").size(), 1u) << r.out;
+    st.click(st.program_btn);
+    EXPECT_EQ(report_lines(st.log_content(), "New SN: ").size(), 2u) << st.log_content();
+    EXPECT_EQ(st.close(), std::optional<DWORD>(0));
+}
+
 // The station's clock goes back a minute between two adapters (a time-server
 // correction): the next serial number is earlier than the one before, in the
 // same log file.

@@ -30,10 +30,11 @@ public:
     void create_directory(const std::string& path) override { CreateDirectoryA(path.c_str(), nullptr); }
 
     std::unique_ptr<File> open_for_append(const std::string& path) override {
-        // No sharing: nobody else may open the production record while we hold
-        // it. Write-through: a line is on the disk when its write returns, so
+        // Shared for reading only: the line's record report may read the
+        // production record while we hold it, nobody else may write into it.
+        // Write-through: a line is on the disk when its write returns, so
         // that it survives a power cut a moment later.
-        HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+        HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
         if (handle == INVALID_HANDLE_VALUE) return nullptr;
         if (SetFilePointer(handle, 0, nullptr, FILE_END) == INVALID_SET_FILE_POINTER &&
