@@ -10,6 +10,7 @@ packages=(
   wine64 xvfb                                     # running the 64-bit program here
   qemu-system-x86 mmdebstrap e2fsprogs            # the emulated 32-bit test machine
   clang libclang-rt-14-dev cppcheck clang-tidy    # fuzzing and static analysis
+  faketime chromium                               # the release: a fixed clock for the guide's pictures, and a browser that opens it
 )
 
 missing=()
