@@ -13,6 +13,7 @@ Exit code 0 when both hold; the reasons otherwise.
 """
 import os
 import pathlib
+import re
 import shutil
 import struct
 import subprocess
@@ -92,12 +93,12 @@ def main(guide, screenshot=None):
         check_page.write_text(guide.read_text(encoding="utf-8").replace("</body>", CHECK_SCRIPT + "</body>"),
                               encoding="utf-8")
         result = chromium(work / "profile-dom", "--virtual-time-budget=10000", "--dump-dom", check_page.as_uri())
-        line = next((l for l in result.stdout.splitlines() if "GUIDE-CHECK" in l), "")
-        print("guide check: " + (line[line.find("GUIDE-CHECK"):] if line else "no result from Chromium"))
-        if not line:
+        found = re.search(r"GUIDE-CHECK images=(\d+) broken=(\d+) text=(\d+) height=(\d+)[^<]*END", result.stdout)
+        print("guide check: " + (found.group(0) if found else "no result from Chromium"))
+        if not found:
             problems.append("Chromium gave no result: " + result.stderr.strip()[-500:])
         else:
-            fields = dict(f.split("=", 1) for f in line[line.find("GUIDE-CHECK"):].split()[1:5])
+            fields = dict(zip(("images", "broken", "text", "height"), found.groups()))
             if int(fields["images"]) == 0 or int(fields["broken"]) != 0:
                 problems.append(f"pictures: {fields['images']} in the page, {fields['broken']} did not load")
             if int(fields["text"]) < 1000:

@@ -12,7 +12,28 @@ import base64
 import html
 import pathlib
 import re
+import struct
 import sys
+import zlib
+
+
+def compressed_png(data):
+    """The same PNG with its image data compressed: the window pictures come
+    with stored (uncompressed) deflate blocks, 800 KB each."""
+    out, pos, idat = [data[:8]], 8, b""
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        if kind == b"IDAT":
+            idat += data[pos + 8:pos + 8 + length]
+        elif kind == b"IEND":
+            packed = zlib.compress(zlib.decompress(idat), 9)
+            out.append(struct.pack(">I", len(packed)) + b"IDAT" + packed +
+                       struct.pack(">I", zlib.crc32(b"IDAT" + packed)))
+            out.append(data[pos:pos + 12 + length])
+        else:
+            out.append(data[pos:pos + 12 + length])
+        pos += 12 + length
+    return b"".join(out)
 
 
 def main(template, pictures, version, out):
@@ -22,7 +43,7 @@ def main(template, pictures, version, out):
     def picture(match):
         kind, name = match.group(1), match.group(2)
         if kind == "IMG":
-            data = (pictures / f"{name}.png").read_bytes()
+            data = compressed_png((pictures / f"{name}.png").read_bytes())
             return "data:image/png;base64," + base64.b64encode(data).decode("ascii")
         text = (pictures / f"{name}.txt").read_text(encoding="latin-1").strip()
         return html.escape(" / ".join(line for line in text.splitlines() if line.strip()), quote=True)

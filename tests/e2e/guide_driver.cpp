@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,18 @@ void set_clock(const Guide& g, const char* when) {
     e2e::write_file(g.clock, std::string(when) + "\n");
 }
 
+// The caret blinks, so a picture taken at any moment shows it or not. Of the
+// pictures taken over more than one blink period the lowest (std::set order)
+// is kept: the same one in every build.
 void picture(const Guide& g, HWND w, const std::string& name, const std::vector<std::string>& shown) {
-    if (!ui::screenshot(w, (g.out / (name + ".png")).wstring())) fail("no picture of " + name);
+    const path file = g.out / (name + ".png");
+    std::set<std::string> seen;
+    for (int i = 0; i < 12; ++i) {
+        if (!ui::screenshot(w, file.wstring())) fail("no picture of " + name);
+        seen.insert(e2e::read_file(file));
+        Sleep(100);
+    }
+    e2e::write_file(file, *seen.begin());
     e2e::write_file(g.out / (name + ".txt"), ui::join_lines(shown) + "\n");
     std::printf("guide: %s.png\n", name.c_str());
     std::fflush(stdout);
