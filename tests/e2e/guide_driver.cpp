@@ -13,8 +13,8 @@
 #include "station.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,10 +41,8 @@ struct Guide {
     path clock;
 };
 
-[[noreturn]] void fail(const std::string& why) {
-    std::fprintf(stderr, "guide: %s\n", why.c_str());
-    std::exit(1);
-}
+// Ends the guide; the stations on the way out are ended with it.
+[[noreturn]] void fail(const std::string& why) { throw std::runtime_error(why); }
 
 void set_clock(const Guide& g, const char* when) {
     if (g.clock.empty()) return;
@@ -123,8 +121,6 @@ void list_error_station(const Guide& g) {
     if (!st.close()) fail("the station did not end");
 }
 
-path arg_path(const char* a) { return path(ui::to_windows_path(ui::widen(a))); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,15 +129,20 @@ int main(int argc, char** argv) {
         return 2;
     }
     e2e::Paths& p = e2e::paths();
-    p.progtool_exe = arg_path(argv[1]);
-    p.driver_dll = arg_path(argv[2]);
-    p.work_root = arg_path(argv[3]);
-    Guide g{arg_path(argv[4]), argc > 5 ? arg_path(argv[5]) : path()};
+    p.progtool_exe = e2e::path_argument(argv[1]);
+    p.driver_dll = e2e::path_argument(argv[2]);
+    p.work_root = e2e::path_argument(argv[3]);
+    Guide g{e2e::path_argument(argv[4]), argc > 5 ? e2e::path_argument(argv[5]) : path()};
     std::error_code ec;
     e2e::fs::create_directories(p.work_root, ec);
     e2e::fs::create_directories(g.out, ec);
 
-    working_station(g);
-    list_error_station(g);
+    try {
+        working_station(g);
+        list_error_station(g);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "guide: %s\n", e.what());
+        return 1;
+    }
     return 0;
 }
