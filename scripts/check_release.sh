@@ -31,7 +31,7 @@ status=0
 while read -r sum name; do
   other=$(awk -v n="$name" '$2 == n { print $1 }' <<<"$second")
   if [[ $sum != "$other" ]]; then
-    echo "check_release: FAILED: $name differs between the two builds (${other:-missing in the second})"
+    echo "check_release: FAILED: $name differs between the two builds (first $sum, second ${other:-missing})"
     status=1
   fi
 done <<<"$first"
