@@ -2,6 +2,8 @@
 # Configures and builds the given presets (default: native, x86_64, i686).
 # progtool.exe ends up in build/x86_64, progtool32.exe in build/i686.
 # Shows the build tool's progress as it goes and the time each step took.
+# BUILD_TARGETS (names separated by blanks) builds just those targets; the
+# release presets release-x86_64 and release-i686 build into build/release/.
 # A compiler or linker warning fails the build as an error does (CMakeLists.txt
 # makes them errors); a failed build prints the tools' messages without the
 # progress lines.
@@ -12,7 +14,10 @@ presets=("$@")
 jobs=$(nproc 2>/dev/null || echo 2)
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
+targets=()
+[[ -z ${BUILD_TARGETS:-} ]] || read -ra targets <<<"--target $BUILD_TARGETS"
 for preset in "${presets[@]}"; do
+  dir="build/${preset/#release-/release/}"
   started=$SECONDS
   echo "build: $preset: configuring"
   cmake --preset "$preset" >"$log" 2>&1 || { cat "$log"; exit 1; }
@@ -21,7 +26,7 @@ for preset in "${presets[@]}"; do
   # The build tool's own progress lines ("[ 42%] Building CXX object ..."),
   # as they come; the whole output goes to the log.
   set +e
-  cmake --build "build/$preset" -j "$jobs" 2>&1 | tee "$log" |
+  cmake --build "$dir" -j "$jobs" "${targets[@]}" 2>&1 | tee "$log" |
     grep --line-buffered -E '^\[ *[0-9]+%\] (Building|Linking|Generating)' | sed -u "s/^/build: $preset: /"
   status=${PIPESTATUS[0]}
   set -e

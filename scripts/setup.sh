@@ -11,8 +11,8 @@ packages=(
   locales                                         # a Japanese locale for the code-page 932 case
   qemu-system-x86 mmdebstrap e2fsprogs            # the emulated 32-bit test machine
   clang libclang-rt-14-dev cppcheck clang-tidy    # fuzzing and static analysis
-  chromium                                        # the records report rendered in a real browser
-  faketime                                        # a station whose clock is set back
+  faketime                                        # a fixed clock (the guide's pictures), a clock set back (records)
+  chromium                                        # the guide and the records report rendered in a real browser
 )
 
 missing=()

@@ -2,7 +2,8 @@
 # Sets up, builds and runs every test: native unit tests (plain and under
 # AddressSanitizer/UBSan), static checks of both Windows programs, and the
 # end-to-end suite of the real progtool.exe under Wine and of the real
-# progtool32.exe in an emulated 32-bit machine (built on first use, ~10 min).
+# progtool32.exe in an emulated 32-bit machine (built on first use, ~10 min),
+# and the release made twice in two folders, compared byte for byte.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -39,6 +40,7 @@ run "native unit tests under sanitizers" ctest --test-dir build/native-sanitize 
 run "static checks of progtool32.exe" ctest --test-dir build/i686 --output-on-failure -L static
 run "static checks of progtool.exe" ctest --test-dir build/x86_64 --output-on-failure -L static
 run "end-to-end tests under Wine" ctest --test-dir build/x86_64 --output-on-failure -L e2e
+run "the release twice, the same bytes; the guide in Chromium" bash scripts/check_release.sh
 guest_image_ready() {
   local rc=0
   wait "$guest_image" || rc=$?

@@ -21,8 +21,6 @@ void say(const std::string& text) {
     std::fflush(stdout);
 }
 
-e2e::fs::path arg_path(const char* a) { return e2e::fs::path(ui::to_windows_path(ui::widen(a))); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -31,11 +29,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     e2e::Paths& p = e2e::paths();
-    p.progtool_exe = arg_path(argv[1]);
-    p.driver_dll = arg_path(argv[2]);
-    const e2e::fs::path scenario = arg_path(argv[3]);
-    p.work_root = arg_path(argv[4]);
-    const e2e::fs::path shot = arg_path(argv[5]);
+    p.progtool_exe = e2e::path_argument(argv[1]);
+    p.driver_dll = e2e::path_argument(argv[2]);
+    const e2e::fs::path scenario = e2e::path_argument(argv[3]);
+    p.work_root = e2e::path_argument(argv[4]);
+    const e2e::fs::path shot = e2e::path_argument(argv[5]);
     const DWORD pause = argc > 6 ? DWORD(std::atoi(argv[6])) : 1500;
     const bool click = argc > 7 && std::string(argv[7]) == "click";
 

@@ -74,6 +74,8 @@ std::string load_paths_from_environment() {
     return missing.empty() ? std::string() : "missing or not found:" + missing;
 }
 
+fs::path path_argument(const char* text) { return fs::path(ui::to_windows_path(ui::widen(text))); }
+
 fs::path fresh_work_dir(const std::string& hint) {
     std::string name = current_run_name() + (hint.empty() ? "" : "." + hint);
     for (auto& c : name)

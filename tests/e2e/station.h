@@ -41,6 +41,10 @@ std::string load_paths_from_environment();
 inline constexpr const char* kCaption = "Korvane Programming Tool";
 using station_texts::kInitialLines;
 
+// A path given on a driver's command line; Unix paths are taken as paths on
+// Wine's Z: drive.
+fs::path path_argument(const char* text);
+
 // A fresh, empty folder for a run, named after the current test.
 fs::path fresh_work_dir(const std::string& hint = {});
 

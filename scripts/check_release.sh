@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Checks the release: made here and again from a copy of the same files in
+# another folder, a little later, it must be the same bytes (the programs, the
+# guide, README.txt and the archive); a difference fails and names the file.
+# Then the archive's SHA256SUMS must verify, and the guide must open in
+# headless Chromium with every picture. Both checksum lists are printed.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+# One commit time for both builds, also when the copy is not a git tree.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+
+sums_of() {  # sums_of TREE: the release's files with their SHA-256, by name
+  (cd "$1/build/release" && sha256sum x86_64/progtool.exe i686/progtool32.exe stage/* progtool-*-windows.zip)
+}
+
+echo "check_release: first build in $root"
+cmake --workflow --preset release
+first=$(sums_of "$root")
+
+copy=$(mktemp -d /tmp/progtool-release-copy.XXXXXX)
+trap 'rm -rf "$copy"' EXIT
+git ls-files -z --cached --others --exclude-standard | tar -c --null -T - | tar -x -C "$copy"
+echo "check_release: second build in $copy"
+(cd "$copy" && cmake --workflow --preset release)
+second=$(sums_of "$copy")
+
+printf 'check_release: first build (%s)\n%s\n' "$root" "$first"
+printf 'check_release: second build (%s)\n%s\n' "$copy" "$second"
+status=0
+while read -r sum name; do
+  other=$(awk -v n="$name" '$2 == n { print $1 }' <<<"$second")
+  if [[ $sum != "$other" ]]; then
+    echo "check_release: FAILED: $name differs between the two builds (first $sum, second ${other:-missing})"
+    status=1
+  fi
+done <<<"$first"
+[[ $(wc -l <<<"$first") == $(wc -l <<<"$second") ]] || { echo "check_release: FAILED: the builds made different files"; status=1; }
+((status == 0)) && echo "check_release: both builds gave the same bytes"
+
+unpacked="$copy/unpacked"
+mkdir -p "$unpacked"
+python3 -m zipfile -e build/release/progtool-*-windows.zip "$unpacked"
+(cd "$unpacked" && sha256sum -c SHA256SUMS) || status=1
+python3 tools/check_guide.py build/release/stage/progtool-guide.html build/release/guide-in-chromium.png || status=1
+exit $status
