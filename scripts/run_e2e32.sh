@@ -21,6 +21,8 @@ guest_prepare e2e32 "$i686/progtool32.exe" "$i686/sim/FTD2XX.DLL" "$i686/tests/r
     "$x86_64/tests/e2e/progtool_e2e.exe" "$x86_64/tests/e2e/e2e_fixture.exe" "$root/sim/scenarios" || exit $?
 io="$GUEST_IO"
 printf '%q ' "$@" >"$io/gtest-args"
+# The whole suite (no gtest options) includes the code-page 932 cases.
+[ $# -eq 0 ] && : >"$io/with-cp932"
 # Wine takes the code page from the locale: a Japanese one (code page 932) for
 # the dialog-title cases, compiled here since the guest has none.
 rm -rf "$io/locale"
@@ -64,7 +66,7 @@ if [ $rc -ne 0 ] && [ -n "$failed" ]; then
     mark "the failed cases ended with exit code $rc on their second run"
 fi
 # The code-page 932 cases (skipped above, in the guest's own code page).
-if [ $# -eq 0 ]; then
+if [ -f /io/with-cp932 ]; then
     wineserver -p
     mark "code page 932 cases"
     LOCPATH=$run/locale LC_ALL=ja_JP.UTF-8 E2E_REQUIRE_CP932=1 run_wine $run/progtool_e2e.exe --gtest_color=no \
