@@ -1,5 +1,7 @@
 #include "d2xx.h"
 
+#include <iterator>
+
 #include "widget_set.h"
 
 std::uint32_t DeviceCount = 0;
@@ -39,7 +41,8 @@ std::string driver_error_message(const std::string& operation, FT_STATUS status)
         " - Invalid arguments...",
         " - Other error ...",
     };
-    if (status >= 1 && status <= 17) return operation + kTexts[status - 1];
+    // Statuses 1 up to the last text have one; any other has none.
+    if (status >= 1 && status <= std::size(kTexts)) return operation + kTexts[status - 1];
     return std::string();
 }
 

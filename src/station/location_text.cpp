@@ -17,10 +17,6 @@ int digit_value(char c) {
 
 }  // namespace
 
-IntegerRange build_integer_range() {
-    return sizeof(void*) == 8 ? IntegerRange::Int64 : IntegerRange::Int32;
-}
-
 std::uint32_t location_from_text(const std::string& text, IntegerRange range) {
     // The edit box's own conversion never looks at texts this long.
     if (text.size() >= 256) reject(text);

@@ -9,7 +9,12 @@
 enum class IntegerRange { Int64, Int32 };
 
 // The range of the program being built: Int64 when pointers are 8 bytes.
-IntegerRange build_integer_range();
+constexpr IntegerRange build_integer_range() {
+    return sizeof(void*) == 8 ? IntegerRange::Int64 : IntegerRange::Int32;
+}
+// Settled when compiling: progtool32 reads Int32, progtool Int64, and no
+// other pointer width is built.
+static_assert(sizeof(void*) == 8 || sizeof(void*) == 4, "a 64-bit or a 32-bit program only");
 
 // Leading spaces/tabs, optional sign, optional base prefix ($ x X 0x 0X hex,
 // % binary, & octal), then digits up to the end. The result is the low 32 bits
