@@ -44,6 +44,18 @@ Application* application_of(HWND form_window) {
 }
 Control* control_of(HWND hwnd) { return reinterpret_cast<Control*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
 
+// The control of the form whose window `sender` is, or null. A handle in a
+// message comes from anyone (the form itself, the desktop, a stale handle):
+// only the form's own table says what it names.
+Control* own_control(const Form& form, HWND sender) {
+    if (!sender) return nullptr;
+    for (Control* control : form.tab_order()) {
+        const auto* peer = dynamic_cast<const Win32ControlPeer*>(control->peer());
+        if (peer && peer->hwnd() == sender) return control;
+    }
+    return nullptr;
+}
+
 // Nothing may unwind through the system's window procedures.
 template <class Body>
 LRESULT guarded(Application& application, Body body) {
@@ -122,7 +134,7 @@ LRESULT CALLBACK form_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
     return guarded(*application, [&]() -> LRESULT {
         switch (message) {
         case WM_COMMAND: {
-            Control* control = lparam ? control_of(reinterpret_cast<HWND>(lparam)) : nullptr;
+            Control* control = own_control(*form, reinterpret_cast<HWND>(lparam));
             if (!control) break;
             if (HIWORD(wparam) == BN_CLICKED && control->is_button()) {
                 // Also what another program's click message brings, to a
@@ -135,7 +147,7 @@ LRESULT CALLBACK form_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
         }
         case WM_CTLCOLORSTATIC: {
             // A read-only edit asks for the dialog colour; the message list keeps the window colour.
-            Control* control = control_of(reinterpret_cast<HWND>(lparam));
+            Control* control = own_control(*form, reinterpret_cast<HWND>(lparam));
             if (!dynamic_cast<Memo*>(control)) break;
             HDC dc = reinterpret_cast<HDC>(wparam);
             SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
