@@ -177,14 +177,19 @@ std::optional<Finding> Session::ended_check() {
     return final_checks();
 }
 
+// The window did not answer: a window that went away with its process (the
+// end tells why), a window gone from a running station, or a hang.
+std::optional<Finding> Session::unanswered() {
+    if (station_.process().wait_exit(ui::patience(5000))) return ended_check();
+    if (!IsWindow(station_.window)) return Finding{"gone", "the window is gone, the station still runs"};
+    return Finding{"hang", "the station does not answer (WM_NULL) within " + std::to_string(ui::patience(60000) / 1000) +
+                               " s"};
+}
+
 std::optional<Finding> Session::dismiss_dialogs_and_settle() {
     for (int round = 0; round < 20; ++round) {
         if (!station_.process().running()) return ended_check();
-        if (!station_.settle()) {
-            if (!station_.process().running()) return ended_check();
-            return Finding{"hang", "the station does not answer (WM_NULL) within " +
-                                       std::to_string(ui::patience(60000) / 1000) + " s"};
-        }
+        if (!station_.settle()) return unanswered();
         auto dialogs = ui::dialogs_of(station_.process().pid());
         if (dialogs.empty()) return std::nullopt;
         // The standard error dialog: OK goes on (Cancel would end the program).
@@ -199,7 +204,7 @@ std::optional<Finding> Session::dismiss_dialogs_and_settle() {
 std::optional<Finding> Session::end_batch() {
     if (auto f = dismiss_dialogs_and_settle()) return f;
     if (finished_) return std::nullopt;
-    if (!ui::ping(station_.window, 10000)) return Finding{"hang", "the station does not answer after settling"};
+    if (!ui::ping(station_.window, 60000)) return unanswered();
     Sample s;
     s.program_enabled = station_.program_enabled();
     s.trace_size = size_of_file(station_.dir() / "trace.txt");
@@ -208,9 +213,18 @@ std::optional<Finding> Session::end_batch() {
     samples_.push_back(s);
     may_close_pending_ = false;
 
-    const auto calls = parse_trace(trace_text());
+    auto calls = parse_trace(trace_text());
     if (auto f = check_no_call_while_disabled(calls, samples_)) return Finding{"disabled-call", *f};
-    if (auto f = check_handles(calls)) return Finding{"handle", *f};
+    if (check_handles(calls)) {
+        // Once seen a run still in its two seconds' wait after settling: the
+        // handles count once the trace holds still across a round trip.
+        for (size_t before = 0; before != calls.size() && station_.settle();) {
+            before = calls.size();
+            Sleep(ui::patience(200));
+            calls = parse_trace(trace_text());
+        }
+        if (auto f = check_handles(calls)) return Finding{"handle", *f};
+    }
     LogFiles now = read_logs(false);
     if (auto f = check_log_grows(logs_, now)) return Finding{"log-shrank", *f};
     logs_ = std::move(now);

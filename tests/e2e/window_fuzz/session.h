@@ -47,6 +47,7 @@ private:
     LogFiles read_logs(bool all_readable) const;
     std::optional<Finding> dismiss_dialogs_and_settle();
     std::optional<Finding> ended_check();
+    std::optional<Finding> unanswered();
     std::optional<Finding> final_checks();
 
     e2e::Station station_;
