@@ -39,6 +39,7 @@ run "native unit tests under sanitizers" ctest --test-dir build/native-sanitize 
 run "static checks of progtool32.exe" ctest --test-dir build/i686 --output-on-failure -L static
 run "static checks of progtool.exe" ctest --test-dir build/x86_64 --output-on-failure -L static
 run "end-to-end tests under Wine" ctest --test-dir build/x86_64 --output-on-failure -L e2e
+run "window fuzzer on progtool.exe (${WINDOW_FUZZ_SECONDS:-180} s)" bash scripts/window_fuzz.sh "${WINDOW_FUZZ_SECONDS:-180}"
 guest_image_ready() {
   local rc=0
   wait "$guest_image" || rc=$?

@@ -92,7 +92,7 @@ bool Session::deliver(const Message& m) {
     const HWND target = handle_of(m.target);
     const LPARAM lparam = m.sender ? reinterpret_cast<LPARAM>(handle_of(*m.sender)) : static_cast<LPARAM>(m.lparam);
     const auto wparam = static_cast<WPARAM>(m.wparam);
-    may_close_pending_ = may_close_pending_ || m.may_close;
+    may_closed_ = may_closed_ || m.may_close;
     // Only the station's own windows receive; the desktop and the dead handle
     // only appear as senders (a null target would post to our own thread).
     const bool station_window = m.target != Target::Desktop && m.target != Target::Nothing && m.target != Target::Null;
@@ -171,7 +171,7 @@ std::optional<Finding> Session::ended_check() {
     const auto code = station_.process().wait_exit(ui::patience(5000));
     if (!code) return std::nullopt;
     if (*code != 0) return Finding{"crash", "the station ended with exit code " + hex_code(*code)};
-    if (!may_close_pending_)
+    if (!may_closed_)
         return Finding{"closed", "the station closed (exit code 0) though no message asked it to close"};
     finished_ = true;
     return final_checks();
@@ -211,7 +211,6 @@ std::optional<Finding> Session::end_batch() {
     s.settled = true;
     s.after_message = delivered_;
     samples_.push_back(s);
-    may_close_pending_ = false;
 
     auto calls = parse_trace(trace_text());
     if (auto f = check_no_call_while_disabled(calls, samples_)) return Finding{"disabled-call", *f};

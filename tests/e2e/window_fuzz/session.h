@@ -54,7 +54,9 @@ private:
     std::vector<Sample> samples_;
     LogFiles logs_;
     size_t delivered_ = 0;
-    bool may_close_pending_ = false;
+    // A close asked for earlier may take effect later: a key left down (Alt
+    // from WM_SYSKEYDOWN) makes a later key Alt+C. Once asked, a close is fair.
+    bool may_closed_ = false;
     bool finished_ = false;
     bool keep_folder_ = false;
     HWND nothing_ = nullptr;
