@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: native unit tests (plain and under
 # AddressSanitizer/UBSan), static checks of both Windows programs, and the
-# end-to-end suite of the real progtool.exe under Wine and of the real
-# progtool32.exe in an emulated 32-bit machine (built on first use, ~10 min).
+# end-to-end suite and the window fuzzer (WINDOW_FUZZ_SECONDS, default 180) of
+# the real progtool.exe under Wine and of the real progtool32.exe in an
+# emulated 32-bit machine (built on first use, ~10 min).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -47,7 +48,7 @@ guest_image_ready() {
   return $rc
 }
 run "the emulated 32-bit machine's image" guest_image_ready
-run "end-to-end tests of progtool32.exe in the emulated 32-bit machine" bash scripts/run_e2e32.sh
+run "end-to-end tests and window fuzzer of progtool32.exe in the emulated 32-bit machine" bash scripts/run_e2e32.sh
 run "static analysis (clang-tidy, cppcheck)" bash scripts/analyze.sh
 run "fuzzing, 30 s per target" bash scripts/fuzz.sh
 

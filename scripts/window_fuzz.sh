@@ -8,7 +8,7 @@
 # SECONDS defaults to 180 (the time spent shortening a failure comes on top,
 # at most --shrink-seconds, default 180, once per kind of failure); SEED to the
 # current time. A longer run: scripts/window_fuzz.sh 3600 12345. A printed
-# sequence repeats with: scripts/window_fuzz.sh 0 0 --replay FILE
+# sequence repeats with: scripts/window_fuzz.sh 0 SEED --replay FILE
 set -u
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${WINDOW_FUZZ_BUILD:-$root/build/x86_64}"
@@ -21,7 +21,8 @@ for f in "$fuzzer" "$build/progtool.exe" "$build/sim/FTD2XX.DLL"; do
     [ -f "$f" ] || { echo "window_fuzz: $f missing (build: scripts/build.sh x86_64)" >&2; exit 2; }
 done
 export E2E_PROGTOOL="$build/progtool.exe" E2E_FTD2XX_DLL="$build/sim/FTD2XX.DLL" E2E_SCENARIOS="$root/sim/scenarios"
-export E2E_WORK_DIR="${E2E_WORK_DIR:-$build/window-fuzz-work}"
+# A folder per seed: runs side by side keep their own.
+export E2E_WORK_DIR="${E2E_WORK_DIR:-$build/window-fuzz-work/seed-$seed}"
 rm -rf "$E2E_WORK_DIR"
 mkdir -p "$E2E_WORK_DIR"
 export TZ="${E2E_TZ:-Asia/Kolkata}"

@@ -114,14 +114,29 @@ Message Generator::key(Target focused) {
     return m;
 }
 
+// Whether a system character is Alt+C as the window gets it: a posted one
+// reaches the program's ANSI message loop in the code page, where the system
+// maps some letters to c (fullwidth c, c with accents); a sent one arrives as
+// it is.
+bool is_alt_c(wchar_t c, bool posted) {
+    if (c == L'c' || c == L'C') return true;
+    if (!posted) return false;
+    char narrow[8] = {};
+    const int n = WideCharToMultiByte(CP_ACP, 0, &c, 1, narrow, sizeof narrow, nullptr, nullptr);
+    return n == 1 && (narrow[0] == 'c' || narrow[0] == 'C');
+}
+
 Message Generator::character(Target focused) {
-    Message m = make(Action::Post, chance(75) ? focused : station_window(), chance(30) ? UINT{WM_SYSCHAR} : UINT{WM_CHAR});
+    // Posted as a keyboard's come, or sent as another program may send them
+    // (then the window procedure gets the UTF-16 code itself).
+    Message m = make(chance(50) ? Action::Post : Action::Send, chance(75) ? focused : station_window(),
+                     chance(30) ? UINT{WM_SYSCHAR} : UINT{WM_CHAR});
     wchar_t c = chance(85) ? pick(kCharacters) : static_cast<wchar_t>(1 + below(0xFFFF));
     if (m.msg == WM_SYSCHAR && c == L' ') c = L'x';
     m.wparam = c;
     m.lparam = 1;
     if (m.msg == WM_SYSCHAR) m.lparam |= 1u << 29;
-    m.may_close = m.msg == WM_SYSCHAR && (c == L'c' || c == L'C');
+    m.may_close = m.msg == WM_SYSCHAR && is_alt_c(c, m.action == Action::Post);
     return m;
 }
 

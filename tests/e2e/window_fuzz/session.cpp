@@ -138,7 +138,9 @@ bool Session::deliver(const Message& m) {
     s.trace_size = size_of_file(station_.dir() / "trace.txt");
     s.after_message = delivered_;
     samples_.push_back(s);
-    return station_.process().running();
+    const bool running = station_.process().running();
+    if (!running && !ended_after_) ended_after_ = delivered_;
+    return running;
 }
 
 std::string Session::trace_text() const { return e2e::read_file(station_.dir() / "trace.txt"); }
@@ -170,9 +172,11 @@ LogFiles Session::read_logs(bool all_readable) const {
 std::optional<Finding> Session::ended_check() {
     const auto code = station_.process().wait_exit(ui::patience(5000));
     if (!code) return std::nullopt;
-    if (*code != 0) return Finding{"crash", "the station ended with exit code " + hex_code(*code)};
+    const std::string when = ended_after_ ? " (seen ended after message " + std::to_string(ended_after_) + ")"
+                                          : " (seen ended at the end of a batch)";
+    if (*code != 0) return Finding{"crash", "the station ended with exit code " + hex_code(*code) + when};
     if (!may_closed_)
-        return Finding{"closed", "the station closed (exit code 0) though no message asked it to close"};
+        return Finding{"closed", "the station closed (exit code 0) though no message asked it to close" + when};
     finished_ = true;
     return final_checks();
 }

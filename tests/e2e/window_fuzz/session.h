@@ -54,6 +54,7 @@ private:
     std::vector<Sample> samples_;
     LogFiles logs_;
     size_t delivered_ = 0;
+    size_t ended_after_ = 0;  // the message after which the process was first seen ended
     // A close asked for earlier may take effect later: a key left down (Alt
     // from WM_SYSKEYDOWN) makes a later key Alt+C. Once asked, a close is fair.
     bool may_closed_ = false;

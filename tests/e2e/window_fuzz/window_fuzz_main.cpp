@@ -130,6 +130,10 @@ int run(const Options& o) {
                     static_cast<unsigned long long>(seed), static_cast<unsigned long long>(n),
                     static_cast<unsigned long long>(session_seed(seed, n)), seq.messages.size(), messages,
                     (elapsed_ms() - shrink_ms) / 1000.0, session.folder().string().c_str());
+        // The whole sequence stays beside the station's folder, shortened or not.
+        const auto whole = session.folder().string() + ".txt";
+        e2e::write_file(whole, to_text(seq));
+        std::printf("window-fuzz: its %zu messages: %s\n", seq.messages.size(), whole.c_str());
         std::fflush(stdout);
         if (!shortened_kinds.insert(finding->kind).second || o.shrink_seconds <= 0) continue;
         // Shortened once per kind of failure.
