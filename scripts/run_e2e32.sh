@@ -21,7 +21,7 @@ x86_64="${E2E32_X86_64_BUILD:-$root/build/x86_64}"
 . "$root/scripts/guest/prepare.sh"
 
 guest_prepare e2e32 "$i686/progtool32.exe" "$i686/sim/FTD2XX.DLL" "$i686/tests/runtime/runtime_probe.exe" \
-    "$i686/tests/e2e/e2e_crash_probe.exe" "$x86_64/tests/e2e/progtool_e2e.exe" "$x86_64/tests/e2e/e2e_fixture.exe" \
+    "$i686/tests/runtime/crash_probe.exe" "$x86_64/tests/e2e/progtool_e2e.exe" "$x86_64/tests/e2e/e2e_fixture.exe" \
     "$x86_64/tests/e2e/window_fuzz.exe" "$root/sim/scenarios" || exit $?
 io="$GUEST_IO"
 printf '%q ' "$@" >"$io/gtest-args"
@@ -32,14 +32,14 @@ cat >"$io/job.sh" <<'JOB'
 . /io/guest_env.sh
 wineserver -p
 run=$(local_copy progtool32.exe FTD2XX.DLL progtool_e2e.exe e2e_fixture.exe scenarios runtime_probe.exe \
-    e2e_crash_probe.exe window_fuzz.exe) || exit 1
+    crash_probe.exe window_fuzz.exe) || exit 1
 # The static i686 C++ runtime, as progtool32.exe links it, first.
 mark "runtime probe (i686, static C++ runtime)"
 run_wine $run/runtime_probe.exe || { mark "the i686 runtime probe failed"; exit 1; }
 # A crash of a 32-bit program ends it at once with its address (no crash
 # dialog waiting): wine ends with the exception code's low byte, 5.
 mark "crash probe (i686): a crash ends the program at once"
-RUN_WINE_LIMIT=120 run_wine $run/e2e_crash_probe.exe
+RUN_WINE_LIMIT=120 run_wine $run/crash_probe.exe
 crash_rc=$?
 if [ $crash_rc != 5 ] || ! grep -q 'Unhandled page fault on execute access to 0*10 at address 0*10' /tmp/run_wine.out; then
     mark "FAILED: the crash probe ended with exit code $crash_rc, without the crash's address (expected 5)"

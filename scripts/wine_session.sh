@@ -107,7 +107,7 @@ reg_value() {
 # dialog waits for a click that never comes. Wine 8.0 runs the command in
 # AeDebug's Debugger; one that cannot start ("false") ends the process. Auto
 # must be 1: with 0, a program that has loaded user32 first asks in a message
-# box. (Checked with a crashing probe: tests/e2e/fixture/crash_probe.cpp.)
+# box. (Checked with a crashing probe: tests/runtime/crash_probe.cpp.)
 crash_debugger_off() {
     local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug'
     local section='Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug'
