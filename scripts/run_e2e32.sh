@@ -8,8 +8,11 @@
 # the suite itself (the UI driver) is the 64-bit progtool_e2e.exe from
 # build/x86_64, which drives the 32-bit program across processes as it drives
 # the 64-bit one. Builds the guest image and its Wine prefix first if they are
-# missing or out of date. Everything runs in one boot of the guest, bounded by
-# E2E32_LIMIT seconds (default 3000).
+# missing or out of date. After the suite, the window fuzzer runs on
+# progtool32.exe for E2E32_FUZZ_SECONDS (default 120, seed E2E32_FUZZ_SEED,
+# default the time); its last line `window-fuzz: progtool32.exe: N messages,
+# N failures` closes the output. Everything runs in one boot of the guest,
+# bounded by E2E32_LIMIT seconds (default 3600).
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 i686="${E2E32_I686_BUILD:-$root/build/i686}"
@@ -18,7 +21,8 @@ x86_64="${E2E32_X86_64_BUILD:-$root/build/x86_64}"
 . "$root/scripts/guest/prepare.sh"
 
 guest_prepare e2e32 "$i686/progtool32.exe" "$i686/sim/FTD2XX.DLL" "$i686/tests/runtime/runtime_probe.exe" \
-    "$x86_64/tests/e2e/progtool_e2e.exe" "$x86_64/tests/e2e/e2e_fixture.exe" "$root/sim/scenarios" || exit $?
+    "$i686/tests/runtime/crash_probe.exe" "$x86_64/tests/e2e/progtool_e2e.exe" "$x86_64/tests/e2e/e2e_fixture.exe" \
+    "$x86_64/tests/e2e/window_fuzz.exe" "$root/sim/scenarios" || exit $?
 io="$GUEST_IO"
 printf '%q ' "$@" >"$io/gtest-args"
 # The whole suite (no gtest options) includes the code-page 932 cases.
@@ -28,14 +32,26 @@ printf '%q ' "$@" >"$io/gtest-args"
 rm -rf "$io/locale"
 mkdir -p "$io/locale"
 localedef -i ja_JP -f UTF-8 "$io/locale/ja_JP.UTF-8" || exit 1
+# The window fuzzer's short run after the suite: seconds and seed.
+echo "${E2E32_FUZZ_SECONDS:-120} ${E2E32_FUZZ_SEED:-$(date +%s)}" >"$io/fuzz-args"
 
 cat >"$io/job.sh" <<'JOB'
 . /io/guest_env.sh
 wineserver -p
-run=$(local_copy progtool32.exe FTD2XX.DLL progtool_e2e.exe e2e_fixture.exe scenarios runtime_probe.exe locale) || exit 1
+run=$(local_copy progtool32.exe FTD2XX.DLL progtool_e2e.exe e2e_fixture.exe scenarios runtime_probe.exe \
+    crash_probe.exe window_fuzz.exe locale) || exit 1
 # The static i686 C++ runtime, as progtool32.exe links it, first.
 mark "runtime probe (i686, static C++ runtime)"
 run_wine $run/runtime_probe.exe || { mark "the i686 runtime probe failed"; exit 1; }
+# A crash of a 32-bit program ends it at once with its address (no crash
+# dialog waiting): wine ends with the exception code's low byte, 5.
+mark "crash probe (i686): a crash ends the program at once"
+RUN_WINE_LIMIT=120 run_wine $run/crash_probe.exe
+crash_rc=$?
+if [ $crash_rc != 5 ] || ! grep -q 'Unhandled page fault on execute access to 0*10 at address 0*10' /tmp/run_wine.out; then
+    mark "FAILED: the crash probe ended with exit code $crash_rc, without the crash's address (expected 5)"
+    exit 1
+fi
 export E2E_PROGTOOL=$run/progtool32.exe E2E_FTD2XX_DLL=$run/FTD2XX.DLL E2E_FIXTURE=$run/e2e_fixture.exe
 export E2E_SCENARIOS=$run/scenarios E2E_WORK_DIR=/tmp/e2e-work
 # The same +05:30 zone as the 64-bit run: UTC taken for local time shows.
@@ -76,11 +92,21 @@ if [ -f /io/with-cp932 ]; then
     mark "code page 932 cases ended with exit code $cp932"
     [ $cp932 -eq 0 ] || rc=$cp932
 fi
+# The window fuzzer, a short run on the 32-bit program in the same boot.
+read fuzz_seconds fuzz_seed </io/fuzz-args
+wineserver -p
+mark "window fuzzer: $fuzz_seconds s, seed $fuzz_seed"
+RUN_WINE_LIMIT=$((fuzz_seconds + 1500)) run_wine $run/window_fuzz.exe --seconds "$fuzz_seconds" --seed "$fuzz_seed"
+fuzz_rc=$?
+wineserver -k
+echo $fuzz_rc >/io/fuzz-rc
+mark "window fuzzer ended with exit code $fuzz_rc"
+[ $rc -ne 0 ] || rc=$fuzz_rc
 exit $rc
 JOB
 
 start=$(date +%s)
-bash "$root/scripts/guest/run.sh" "$io" "${E2E32_LIMIT:-3000}"
+bash "$root/scripts/guest/run.sh" "$io" "${E2E32_LIMIT:-3600}"
 rc=$?
 echo "run_e2e32: exit code $rc after $(( $(date +%s) - start )) s (guest boot included)"
 if [ -f "$io/results.xml" ]; then
@@ -111,5 +137,13 @@ failed = sum(v == "failed" for v in final.values())
 again = sum(first[n] == "failed" and final[n] == "passed" for n in first)
 print("progtool32.exe: %d passed%s, %d failed" % (passed, " (%d on a second run)" % again if again else "", failed))
 PY
+fi
+# The fuzzer's closing line, without the console's time stamp.
+fuzz_line=$(sed -n 's/^.*\(window-fuzz: progtool32\.exe: [0-9]* messages, [0-9]* failures\).*$/\1/p' "$io/console.log" | tail -n 1)
+if [ -n "$fuzz_line" ]; then
+    echo "$fuzz_line"
+else
+    echo "window-fuzz: progtool32.exe: the fuzzer did not finish (exit code $(cat "$io/fuzz-rc" 2>/dev/null || echo none))"
+    [ $rc -ne 0 ] || rc=1
 fi
 exit $rc

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: native unit tests (plain and under
 # AddressSanitizer/UBSan), static checks of both Windows programs, and the
-# end-to-end suite of the real progtool.exe under Wine and of the real
-# progtool32.exe in an emulated 32-bit machine (built on first use, ~10 min),
-# and the release made twice in two folders, compared byte for byte.
+# end-to-end suite and the window fuzzer (WINDOW_FUZZ_SECONDS, default 180) of
+# the real progtool.exe under Wine and of the real progtool32.exe in an
+# emulated 32-bit machine (built on first use, ~10 min), and the release made
+# twice in two folders, compared byte for byte.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -40,6 +41,7 @@ run "native unit tests under sanitizers" ctest --test-dir build/native-sanitize 
 run "static checks of progtool32.exe" ctest --test-dir build/i686 --output-on-failure -L static
 run "static checks of progtool.exe" ctest --test-dir build/x86_64 --output-on-failure -L static
 run "end-to-end tests under Wine" ctest --test-dir build/x86_64 --output-on-failure -L e2e
+run "window fuzzer on progtool.exe (${WINDOW_FUZZ_SECONDS:-180} s)" bash scripts/window_fuzz.sh "${WINDOW_FUZZ_SECONDS:-180}"
 run "the release twice, the same bytes; the guide in Chromium" bash scripts/check_release.sh
 guest_image_ready() {
   local rc=0
@@ -48,7 +50,7 @@ guest_image_ready() {
   return $rc
 }
 run "the emulated 32-bit machine's image" guest_image_ready
-run "end-to-end tests of progtool32.exe in the emulated 32-bit machine" bash scripts/run_e2e32.sh
+run "end-to-end tests and window fuzzer of progtool32.exe in the emulated 32-bit machine" bash scripts/run_e2e32.sh
 run "static analysis (clang-tidy, cppcheck)" bash scripts/analyze.sh
 run "fuzzing, 30 s per target" bash scripts/fuzz.sh
 

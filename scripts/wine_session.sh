@@ -9,7 +9,8 @@
 #   wine_session.sh stop STATE           stops what `start` started
 #   wine_session.sh run STATE PROG ARGS  runs a Windows program in the session
 #                                        (without one, and without a display, if
-#                                        STATE is missing)
+#                                        STATE is missing), for at most
+#                                        WINE_RUN_LIMIT seconds (default 3600)
 #
 # CTest runs the end-to-end cases this way, with `start` and `stop` as its
 # fixture (tests/e2e/CMakeLists.txt); the scripts source wine_env.sh, which
@@ -90,6 +91,32 @@ mount_full_disk() {
     fi
 }
 
+# A value in system.reg of the prefix: reg_value 'SECTION' NAME -> its text.
+reg_value() {
+    # Through the environment: awk -v would take the backslashes as escapes.
+    REG_SECTION="[$1]" REG_NAME="\"$2\"=" awk '
+        BEGIN { section = ENVIRON["REG_SECTION"]; name = ENVIRON["REG_NAME"] }
+        index($0, "[") == 1 { inside = index($0, section) == 1 }
+        inside && index($0, name) == 1 { print substr($0, length(name) + 1); exit }
+    ' "$WINEPREFIX/system.reg" 2>/dev/null
+}
+
+# A crash ends the program at once, with its address on stderr ("wine:
+# Unhandled page fault on execute access to ... at address ..."), and the
+# exception code as exit code, instead of starting winedbg, whose crash
+# dialog waits for a click that never comes. Wine 8.0 runs the command in
+# AeDebug's Debugger; one that cannot start ("false") ends the process. Auto
+# must be 1: with 0, a program that has loaded user32 first asks in a message
+# box. (Checked with a crashing probe: tests/runtime/crash_probe.cpp.)
+crash_debugger_off() {
+    local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug'
+    local section='Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug'
+    [ "$(reg_value "$section" Debugger)" = '"false"' ] ||
+        timeout 60 "$wine64" reg add "$key" /v Debugger /d false /f </dev/null >/dev/null 2>&1
+    [ "$(reg_value "$section" Auto)" = '"1"' ] ||
+        timeout 60 "$wine64" reg add "$key" /v Auto /d 1 /f </dev/null >/dev/null 2>&1
+}
+
 start() {
     local state=$1
     xvfb_pid=
@@ -99,10 +126,11 @@ start() {
 
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         echo "wine_session: creating Wine prefix $WINEPREFIX (once, about 10 s)" >&2
-        "$wine64" wineboot -i </dev/null >/dev/null 2>&1
+        timeout --kill-after=10 300 "$wine64" wineboot -i </dev/null >/dev/null 2>&1
         timeout 30 "$wineserver" -w >/dev/null 2>&1
     fi
     start_server
+    crash_debugger_off
 
     # On a private Xvfb there is no window manager. Wine then waits up to 2 s
     # for a manager that never answers whenever a top-level window is hidden
@@ -111,12 +139,12 @@ start() {
     local managed=Y
     [ -n "$xvfb_pid" ] && managed=N
     if ! grep -q "^\"Managed\"=\"$managed\"" "$WINEPREFIX/user.reg" 2>/dev/null; then
-        "$wine64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$managed" /f </dev/null >/dev/null 2>&1
+        timeout 60 "$wine64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$managed" /f </dev/null >/dev/null 2>&1
     fi
     # Wine's own background programs (services, the desktop window) start
     # with the first program of a session and inherit its streams: start them
     # here, on no stream of a test.
-    "$wine64" cmd /c exit </dev/null >/dev/null 2>&1
+    timeout 60 "$wine64" cmd /c exit </dev/null >/dev/null 2>&1
 
     echo "wine_session: display $DISPLAY${xvfb_pid:+ (private Xvfb)}, prefix $WINEPREFIX, wineserver" \
         "${server_started:+started and }kept running"
@@ -150,10 +178,12 @@ case "${1:-}:$#" in
     start:2) start "$2" ;;
     stop:2) stop "$2" ;;
     run:*)
-        [ $# -ge 3 ] || { sed -n '8,10p' "$0" >&2; exit 2; }
+        [ $# -ge 3 ] || { sed -n '10,13p' "$0" >&2; exit 2; }
         # shellcheck disable=SC1090
         [ -f "$2" ] && . "$2"
         shift 2
-        exec "$wine64" "$@" ;;
-    *) sed -n '7,13p' "$0" >&2; exit 2 ;;
+        # Bounded: WINE_RUN_LIMIT seconds (CTest sets it below its own limit,
+        # so that this one ends the program and CTest's is the backstop).
+        exec timeout --kill-after=10 "${WINE_RUN_LIMIT:-3600}" "$wine64" "$@" ;;
+    *) sed -n '7,14p' "$0" >&2; exit 2 ;;
 esac

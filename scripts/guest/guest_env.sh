@@ -8,12 +8,13 @@ export LANG=C.UTF-8
 mark() { echo "mark: $*"; }
 
 # Runs a Windows program and shows its output as it comes; returns the
-# program's exit code. The output goes through a file: on the console Wine
+# program's exit code (124 when it ran out of time). The output goes through a file: on the console Wine
 # would paint it as a terminal screen, and a pipe would stay open as long as
 # Wine's own background processes, which inherit it, live.
+# Bounded by RUN_WINE_LIMIT seconds (default 2700), inside the boot's own limit.
 run_wine() {
     : >/tmp/run_wine.out
-    wine "$@" >/tmp/run_wine.out 2>&1 &
+    timeout --kill-after=10 "${RUN_WINE_LIMIT:-2700}" wine "$@" >/tmp/run_wine.out 2>&1 &
     run_wine_pid=$!
     tail -n +1 -f --pid="$run_wine_pid" /tmp/run_wine.out
     wait "$run_wine_pid"

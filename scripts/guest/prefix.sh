@@ -2,7 +2,8 @@
 # Creates the Wine prefix inside the guest image once (64-bit Wine with its
 # 32-bit half, so a 64-bit test driver can drive the 32-bit program), with
 # Wine's X11 "Managed"=N as on the host: without a window manager Wine would
-# otherwise wait at every hidden top-level window. Reused while the image is.
+# otherwise wait at every hidden top-level window; and Wine's crash debugger
+# off, as on the host. Reused while the image is.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -28,11 +29,22 @@ echo "wineboot: exit code $?"
 timeout 300 wineserver -w
 mark "registry: X11 Managed=N"
 timeout 300 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
+# A crash ends the program at once with its address on the console, instead of
+# winedbg's crash dialog waiting for a click: a debugger command that cannot
+# start, and Auto=1 (with 0 Wine first asks in a message box). Both registry
+# views: a 32-bit program reads the one under Wow6432Node.
+mark "registry: crash debugger off (AeDebug Debugger=false, Auto=1)"
+for key in 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
+           'HKLM\Software\Wow6432Node\Microsoft\Windows NT\CurrentVersion\AeDebug'; do
+    timeout 300 wine reg add "$key" /v Debugger /d false /f
+    timeout 300 wine reg add "$key" /v Auto /d 1 /f
+done
 timeout 300 wineserver -w
 ok=1
 [ -f "$WINEPREFIX/system.reg" ] || ok=0
 [ -d "$WINEPREFIX/drive_c/windows/syswow64" ] || ok=0
 grep -q '"Managed"="N"' "$WINEPREFIX/user.reg" || ok=0
+[ "$(grep -c '^"Debugger"="false"' "$WINEPREFIX/system.reg")" = 2 ] || ok=0
 if [ $ok = 1 ]; then mark "prefix ready"; exit 0; fi
 mark "prefix incomplete"; tail -n 30 /tmp/wineboot.log; exit 1
 JOB

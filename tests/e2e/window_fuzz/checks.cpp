@@ -1,0 +1,166 @@
+#include "checks.h"
+
+#include <sstream>
+
+namespace window_fuzz {
+
+namespace {
+
+std::string field(const std::string& line, const std::string& name) {
+    const size_t p = line.find(" " + name + "=");
+    if (p == std::string::npos) return {};
+    const size_t start = p + name.size() + 2;
+    if (start < line.size() && line[start] == '"') {
+        size_t end = start + 1;
+        while (end < line.size() && line[end] != '"') end += line[end] == '\\' ? 2 : 1;
+        return line.substr(start + 1, end - start - 1);
+    }
+    return line.substr(start, line.find(' ', start) - start);
+}
+
+std::vector<std::string> lines_starting(const std::string& text, const char* a, const char* b) {
+    std::vector<std::string> out;
+    std::istringstream s(text);
+    std::string line;
+    while (std::getline(s, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind(a, 0) == 0 || line.rfind(b, 0) == 0) out.push_back(line);
+    }
+    return out;
+}
+
+// The trace's calls grouped into programming runs: a run starts at an
+// FT_OpenEx, except the reopen after a good cycle and close.
+std::vector<std::vector<Call>> runs_of(const std::vector<Call>& calls) {
+    std::vector<std::vector<Call>> runs;
+    bool in_run = false;
+    for (const Call& c : calls) {
+        if (c.list_call()) {
+            in_run = false;
+            continue;
+        }
+        const std::vector<Call>* run = in_run ? &runs.back() : nullptr;
+        const bool reopen = run && run->size() >= 2 && (*run)[run->size() - 2].name == "FT_CyclePort" &&
+                            (*run)[run->size() - 2].status == 0 && run->back().name == "FT_Close" &&
+                            run->back().status == 0;
+        if (c.name == "FT_OpenEx" && !reopen) runs.emplace_back();
+        else if (!in_run) runs.emplace_back();  // a device call out of a run: still a run of its own
+        runs.back().push_back(c);
+        in_run = true;
+    }
+    return runs;
+}
+
+// The log lines a run leaves, as the station writes them.
+std::vector<std::string> expected_log(const std::vector<Call>& run) {
+    std::vector<std::string> lines;
+    if (run.empty() || run[0].name != "FT_OpenEx" || run[0].status != 0) return lines;
+    if (run.size() < 2 || run[1].name != "FT_EEPROM_Read") return lines;
+    lines.push_back("Old SN: " + (run[1].status == 0 ? run[1].serial : std::string()));
+    // Ended well: the eight calls of a run, each fine, and the serial read back
+    // is the one written.
+    const char* const kWell[] = {"FT_OpenEx",    "FT_EEPROM_Read", "FT_EEPROM_Program", "FT_CyclePort",
+                                 "FT_Close",     "FT_OpenEx",      "FT_EEPROM_Read",    "FT_Close"};
+    bool well = run.size() == 8;
+    for (size_t i = 0; well && i < 8; ++i) well = run[i].name == kWell[i] && run[i].status == 0;
+    if (well && run[6].serial == run[2].serial) lines.push_back("New SN: " + run[2].serial);
+    return lines;
+}
+
+}  // namespace
+
+std::vector<Call> parse_trace(const std::string& text) {
+    std::vector<Call> calls;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) break;  // a line still being written
+        std::string line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t arrow = line.find(" -> ");
+        if (!line.empty() && line[0] != '#' && arrow != std::string::npos) {
+            Call c;
+            c.at = at;
+            c.name = line.substr(0, line.find(' '));
+            c.status = static_cast<std::uint32_t>(std::stoul(line.substr(arrow + 4)));
+            c.handle = field(line, "handle");
+            c.serial = field(line, "serial");
+            calls.push_back(c);
+        }
+        at = end + 1;
+    }
+    return calls;
+}
+
+std::optional<std::string> check_no_call_while_disabled(const std::vector<Call>& calls,
+                                                        const std::vector<Sample>& samples) {
+    // Samples come in time order, so their trace sizes never fall. A sample
+    // right after a list call may have caught an INIT between its list calls
+    // and its end, with Program not enabled yet: only settled ones count there.
+    std::vector<const Sample*> trusted;
+    size_t next_call = 0;
+    for (const Sample& s : samples) {
+        while (next_call < calls.size() && calls[next_call].at < s.trace_size) ++next_call;
+        const bool after_list_call = next_call > 0 && calls[next_call - 1].list_call();
+        if (s.settled || !after_list_call) trusted.push_back(&s);
+    }
+    // For each device call, the last trusted sample before it: if that saw
+    // Program disabled, an INIT must lie between the two.
+    size_t next_sample = 0;
+    const Sample* last = nullptr;
+    size_t last_list_call_at = 0;
+    bool any_list_call = false;
+    for (const Call& c : calls) {
+        while (next_sample < trusted.size() && trusted[next_sample]->trace_size <= c.at) last = trusted[next_sample++];
+        if (c.list_call()) {
+            last_list_call_at = c.at;
+            any_list_call = true;
+            continue;
+        }
+        if (!last || last->program_enabled) continue;
+        if (any_list_call && last_list_call_at >= last->trace_size) continue;
+        return c.name + " (trace offset " + std::to_string(c.at) + ") while Program was disabled (seen after message " +
+               std::to_string(last->after_message) + ")";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> check_handles(const std::vector<Call>& calls) {
+    std::map<std::string, bool> open;  // handle -> a close of it failed
+    for (const Call& c : calls) {
+        if (c.name == "FT_OpenEx" && c.status == 0) open[c.handle] = false;
+        if (c.name == "FT_Close" && open.count(c.handle)) {
+            if (c.status == 0) open.erase(c.handle);
+            else open[c.handle] = true;
+        }
+    }
+    for (const auto& [handle, close_failed] : open)
+        if (!close_failed) return "handle " + handle + " left open without a failed close";
+    return std::nullopt;
+}
+
+std::optional<std::string> check_runs_logged(const std::vector<Call>& calls, const std::string& log) {
+    std::vector<std::string> expected;
+    for (const auto& run : runs_of(calls))
+        for (const auto& line : expected_log(run)) expected.push_back(line);
+    const std::vector<std::string> actual = lines_starting(log, "Old SN: ", "New SN: ");
+    if (actual == expected) return std::nullopt;
+    std::string out = "serial numbers in the log differ from the runs in the trace: expected";
+    for (const auto& l : expected) out += " [" + l + "]";
+    out += ", log has";
+    for (const auto& l : actual) out += " [" + l + "]";
+    return out;
+}
+
+std::optional<std::string> check_log_grows(const LogFiles& before, const LogFiles& now) {
+    for (const auto& [name, content] : before) {
+        auto it = now.find(name);
+        if (it == now.end()) return "log file " + name + " is gone";
+        if (it->second.compare(0, content.size(), content) != 0)
+            return "log file " + name + " changed what it held (" + std::to_string(content.size()) + " bytes before, " +
+                   std::to_string(it->second.size()) + " now)";
+    }
+    return std::nullopt;
+}
+
+}  // namespace window_fuzz

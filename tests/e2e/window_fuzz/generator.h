@@ -1,0 +1,51 @@
+// Draws what the window fuzzer does next from a seeded random source: the
+// messages a user, another program or a keyboard layout can send, and the
+// simulated driver's scenario with its injected failures.
+#pragma once
+
+#include "message.h"
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace window_fuzz {
+
+// Where the station's controls are, in the window's client coordinates.
+struct Layout {
+    SIZE client{};
+    std::vector<std::pair<Target, RECT>> controls;
+};
+
+class Generator {
+public:
+    explicit Generator(std::uint64_t seed) : random_(seed) {}
+
+    std::string scenario();
+    // `focused`: which of the station's windows has the focus now; keys go
+    // there mostly, as a keyboard's do.
+    Message next(const Layout& layout, Target focused);
+
+private:
+    int below(int n) { return static_cast<int>(random_() % static_cast<std::uint64_t>(n)); }
+    bool chance(int percent) { return below(100) < percent; }
+    template <class T, size_t N>
+    T pick(const T (&items)[N]) { return items[below(static_cast<int>(N))]; }
+    // Any window a message may name; the station's own windows receive them.
+    Target any_target() { return pick(kAllTargets); }
+    Target station_window() { return pick(kStationWindows); }
+
+    Message command();
+    Message key(Target focused);
+    Message character(Target focused);
+    Message set_text();
+    Message click(const Layout& layout);
+    Message focus_change();
+    Message paint();
+    Message resize();
+    Message ctlcolor();
+
+    std::mt19937_64 random_;
+};
+
+}  // namespace window_fuzz

@@ -1,0 +1,66 @@
+// One thing the window fuzzer does to the station: a message posted or sent to
+// one of its windows, a text set, a click, a resize. Targets are named, not
+// held as handles, so that a sequence replays on a fresh station.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace window_fuzz {
+
+// Every window a message may go to or name as its sender: the station's own,
+// the desktop, a handle that names no window, and none.
+enum class Target { Window, Desktop, Memo, LocEdit, LocLabel, Init, Program, Close, Nothing, Null };
+inline constexpr Target kAllTargets[] = {Target::Window, Target::Desktop, Target::Memo,  Target::LocEdit,
+                                         Target::LocLabel, Target::Init,  Target::Program, Target::Close,
+                                         Target::Nothing, Target::Null};
+
+inline constexpr Target kStationWindows[] = {Target::Window, Target::Memo,    Target::LocEdit, Target::LocLabel,
+                                             Target::Init,   Target::Program, Target::Close};
+
+enum class Action {
+    Post,        // PostMessage
+    Send,        // SendMessageTimeout
+    SetText,     // WM_SETTEXT (sent) with `text`
+    Click,       // left button down and up at (x, y) in the target's client area
+    Resize,      // the window to x by y, asynchronously
+    Show,        // ShowWindowAsync with x as the command
+    Redraw,      // RedrawWindow: invalidate and erase, children too
+    Foreground,  // SetForegroundWindow
+};
+
+struct Message {
+    Action action = Action::Post;
+    Target target = Target::Window;
+    UINT msg = 0;
+    std::uint64_t wparam = 0;
+    // The lparam is a handle of `sender` when that is set, else `lparam`.
+    std::optional<Target> sender;
+    std::uint64_t lparam = 0;
+    int x = 0;
+    int y = 0;
+    std::wstring text;
+    // What an operator's close would look like (Close clicked, Alt+C): the
+    // station may end then without a fault.
+    bool may_close = false;
+};
+
+const char* target_name(Target t);
+std::string message_name(UINT msg);
+// One line that parse() reads back; a readable note follows a '#'.
+std::string to_line(const Message& m);
+std::optional<Message> parse_line(const std::string& line);
+
+// A replayable sequence: the scenario of the simulated driver and the messages.
+struct Sequence {
+    std::string scenario;
+    std::vector<Message> messages;
+};
+std::string to_text(const Sequence& s);
+std::optional<Sequence> parse_text(const std::string& text);
+
+}  // namespace window_fuzz
