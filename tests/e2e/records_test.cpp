@@ -113,6 +113,16 @@ TEST_F(RecordsE2E, ReadsTheLogOfARunningStation) {
     EXPECT_EQ(st.close(), std::optional<DWORD>(0));
 }
 
+// Sets faketime's offset. The file is replaced whole: with FAKETIME_NO_CACHE
+// every clock reading reads it, and one that found it empty, halfway through
+// a rewrite, would end the program.
+void set_clock_offset(const fs::path& clock, const std::string& offset) {
+    fs::path next = clock;
+    next += L".next";
+    write_file(next, offset + "\n");
+    MoveFileExW(next.c_str(), clock.c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
 // The station's clock goes back a minute between two adapters (a time-server
 // correction): the next serial number is earlier than the one before, in the
 // same log file.
@@ -120,18 +130,18 @@ TEST_F(RecordsE2E, ClockSetBackWhileTheStationRunsIsFound) {
     const char* clock_file = std::getenv("E2E_CLOCK_FILE");
     if (!clock_file) GTEST_SKIP() << "not under faketime (E2E_CLOCK_FILE)";
     const fs::path clock = ui::to_windows_path(ui::widen(clock_file));
-    write_file(clock, "+0\n");
+    set_clock_offset(clock, "+0");
     Station st(kAdapter);
     ASSERT_STARTED(st);
     st.init();
     ASSERT_TRUE(st.program_enabled()) << show(st.lines());
     st.click(st.program_btn);
     st.click(st.program_btn);
-    write_file(clock, "-60\n");
+    set_clock_offset(clock, "-60");
     Sleep(1500);  // faketime reads the file again after a second
     st.click(st.program_btn);
     EXPECT_EQ(st.close(), std::optional<DWORD>(0));
-    write_file(clock, "+0\n");
+    set_clock_offset(clock, "+0");
 
     const std::vector<fs::path> logs = st.log_files();
     ASSERT_EQ(logs.size(), 1u);
