@@ -27,9 +27,11 @@ struct ProgramTexts {
     std::string serial;
 };
 
-// What one step of a programming run does on failure: the line it adds
-// (the failing status follows it) and whether the device is closed then.
+// One step of a programming run: what it is, the line it adds on failure
+// (the failing status follows it; none for a step that cannot fail) and
+// whether the device is closed then.
 struct Step {
+    const char* name;
     const char* failure;
     bool close_on_failure;
     std::function<bool()> run;  // true when the step succeeded
@@ -64,13 +66,13 @@ void TForm1::BitBtn2Click(tk::Control*) {
 
     // The run in order; the first step that fails ends it.
     const Step steps[] = {
-        {kOpenFailed, false, open},
-        {kReadFailed, true, [&] {
+        {"open the adapter", kOpenFailed, false, open},
+        {"read its old serial number", kReadFailed, true, [&] {
              const bool ok = read();
-             log(old_serial_line(buffer_text(serial)));  // whatever the read brought
+             log("Old SN: " + buffer_text(serial));  // whatever the read brought
              return ok;
          }},
-        {"Program EEPROM command failed: ", true, [&] {
+        {"program the EEPROM", "Program EEPROM command failed: ", true, [&] {
              eeprom = eeprom_template();
              texts.serial = serial_number_from_count(seconds_count(platform::local_now()));
              add("SN: " + texts.serial);
@@ -78,20 +80,23 @@ void TForm1::BitBtn2Click(tk::Control*) {
                                                 texts.manufacturer_id.data(), texts.description.data(),
                                                 texts.serial.data()));
          }},
-        {"Cycle command failed: ", true, [&] { return succeeded(FT_CyclePort(handle)); }},
-        {kCloseFailed, false, [&] {
-             // The adapter leaves the bus and enumerates again; give it time.
+        {"power-cycle the port", "Cycle command failed: ", true, [&] { return succeeded(FT_CyclePort(handle)); }},
+        // The adapter leaves the bus and enumerates again; give it time.
+        {"wait for the adapter", nullptr, false, [] {
              platform::sleep_milliseconds(kCycleSettleMilliseconds);
-             return succeeded(FT_Close(handle));
+             return true;
          }},
-        {kOpenFailed, false, [&] {
+        {"close it", kCloseFailed, false, [&] { return succeeded(FT_Close(handle)); }},
+        {"say it is verified now", nullptr, false, [&] {
              add("Verifying ...");
-             return open();
+             return true;
          }},
-        {kReadFailed, true, read},
+        {"open it again", kOpenFailed, false, open},
+        {"read the serial number back", kReadFailed, true, read},
         // The read succeeded, so the status shown here is always 0.
-        {"Programming failed. SN does not match !!: ", true, [&] { return serial_matches(texts.serial, serial); }},
-        {kCloseFailed, false, [&] { return succeeded(FT_Close(handle)); }},
+        {"compare the serial numbers", "Programming failed. SN does not match !!: ", true,
+         [&] { return serial_matches(texts.serial, serial); }},
+        {"close it", kCloseFailed, false, [&] { return succeeded(FT_Close(handle)); }},
     };
 
     add("");
