@@ -2,27 +2,56 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "platform.h"
 
 TForm1* Form1 = nullptr;
 std::unique_ptr<LogFile> LogStream;
 
+namespace {
+
+// The controls and handlers the form description names, each once: where a
+// control goes and which method a handler name calls.
+using FieldBinder = tk::FieldBinding (*)(TForm1&, tk::Control&);
+const std::pair<const char*, FieldBinder> kPublishedFields[] = {
+    {"BitBtn1", [](TForm1& form, tk::Control& c) { return tk::bind_field_as(form.BitBtn1, c); }},
+    {"BitBtn2", [](TForm1& form, tk::Control& c) { return tk::bind_field_as(form.BitBtn2, c); }},
+    {"BitBtn3", [](TForm1& form, tk::Control& c) { return tk::bind_field_as(form.BitBtn3, c); }},
+    {"LocEdit", [](TForm1& form, tk::Control& c) { return tk::bind_field_as(form.LocEdit, c); }},
+    {"Memo1", [](TForm1& form, tk::Control& c) { return tk::bind_field_as(form.Memo1, c); }},
+};
+const std::pair<const char*, void (TForm1::*)(tk::Control*)> kPublishedMethods[] = {
+    {"BitBtn1Click", &TForm1::BitBtn1Click},
+    {"BitBtn2Click", &TForm1::BitBtn2Click},
+    {"LocEditChange", &TForm1::LocEditChange},
+    {"Memo1Change", &TForm1::Memo1Change},
+};
+
+}  // namespace
+
 tk::FieldBinding TForm1::bind_field(const std::string& name, tk::Control& control) {
-    if (name == "BitBtn1") return tk::bind_field_as(BitBtn1, control);
-    if (name == "BitBtn2") return tk::bind_field_as(BitBtn2, control);
-    if (name == "BitBtn3") return tk::bind_field_as(BitBtn3, control);
-    if (name == "LocEdit") return tk::bind_field_as(LocEdit, control);
-    if (name == "Memo1") return tk::bind_field_as(Memo1, control);
+    for (const auto& [field, bind] : kPublishedFields)
+        if (name == field) return bind(*this, control);
     return tk::FieldBinding::NoSuchField;
 }
 
 tk::NotifyEvent TForm1::method_by_name(const std::string& name) {
-    if (name == "BitBtn1Click") return [this](tk::Control* sender) { BitBtn1Click(sender); };
-    if (name == "BitBtn2Click") return [this](tk::Control* sender) { BitBtn2Click(sender); };
-    if (name == "LocEditChange") return [this](tk::Control* sender) { LocEditChange(sender); };
-    if (name == "Memo1Change") return [this](tk::Control* sender) { Memo1Change(sender); };
+    for (const auto& [method, call] : kPublishedMethods)
+        if (name == method) return [this, call = call](tk::Control* sender) { (this->*call)(sender); };
     return nullptr;
+}
+
+std::vector<std::string> TForm1::published_fields() {
+    std::vector<std::string> names;
+    for (const auto& field : kPublishedFields) names.emplace_back(field.first);
+    return names;
+}
+
+std::vector<std::string> TForm1::published_methods() {
+    std::vector<std::string> names;
+    for (const auto& method : kPublishedMethods) names.emplace_back(method.first);
+    return names;
 }
 
 void TForm1::LocEditChange(tk::Control*) {}

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "button.h"
 #include "form.h"
@@ -33,6 +34,9 @@ public:
 
     tk::FieldBinding bind_field(const std::string& name, tk::Control& control) override;
     tk::NotifyEvent method_by_name(const std::string& name) override;
+    // The names of both tables, for the check against the form description.
+    static std::vector<std::string> published_fields();
+    static std::vector<std::string> published_methods();
 };
 
 extern TForm1* Form1;

@@ -2,6 +2,10 @@
 // standard error dialog.
 #include "station_fixture.h"
 
+#include <regex>
+#include <set>
+#include <sstream>
+
 #include "exceptions.h"
 #include "station_texts.h"
 
@@ -47,6 +51,21 @@ TEST_F(WindowTest, LayoutCaptionsAndRolesFollowTheDescription) {
     std::vector<tk::Control*> expected_order = {form->Memo1, form->BitBtn1, form->LocEdit, form->BitBtn2,
                                                form->BitBtn3};
     EXPECT_EQ(form->tab_order(), expected_order);
+}
+
+// The window's own tables and its form description name the same controls
+// and handlers: a rename on one side fails here, not first at start-up.
+TEST(FormDescription, NamesExactlyThePublishedControlsAndHandlers) {
+    std::set<std::string> controls, handlers;
+    std::istringstream lines(form_description());
+    std::smatch m;
+    for (std::string line; std::getline(lines, line);) {
+        if (std::regex_search(line, m, std::regex(R"(^\s+object (\w+): )"))) controls.insert(m[1]);
+        if (std::regex_search(line, m, std::regex(R"(^\s+On\w+ = (\w+))"))) handlers.insert(m[1]);
+    }
+    const std::vector<std::string> fields = TForm1::published_fields(), methods = TForm1::published_methods();
+    EXPECT_EQ(controls, std::set<std::string>(fields.begin(), fields.end()));
+    EXPECT_EQ(handlers, std::set<std::string>(methods.begin(), methods.end()));
 }
 
 TEST_F(WindowTest, TabSkipsDisabledProgramAndWrapsBothWays) {
