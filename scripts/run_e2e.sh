@@ -8,7 +8,7 @@
 # BUILD_DIR defaults to build/x86_64. It must hold progtool.exe, the simulated
 # FTD2XX.DLL and tests/e2e/progtool_e2e.exe. Each test case works in a fresh
 # folder under BUILD_DIR/e2e-work (set E2E_WORK_DIR to use another).
-# WINEPREFIX defaults to /tmp/progtool-wine (see scripts/wine_env.sh). The
+# WINEPREFIX defaults to build/wineprefix (see scripts/wine_session.sh). The
 # suite runs in the time zone E2E_TZ (default Asia/Kolkata, +05:30).
 # Run as root, it mounts a small tmpfs for the tests of a full disk (unmounted
 # at the end); otherwise, or with E2E_FULL_DISK set to an empty value, those

@@ -5,7 +5,7 @@
 #
 # Starts a Wine session (scripts/wine_session.sh) for as long as the shell
 # runs, and exports:
-#   WINEPREFIX  a prefix of our own (default /tmp/progtool-wine), created if missing
+#   WINEPREFIX  a prefix of our own (default build/wineprefix), created if missing
 #   WINEDEBUG   -all
 #   DISPLAY     the caller's display if it answers, otherwise a private Xvfb
 #   WINE64      the 64-bit loader (the plain `wine` wrapper tries the 32-bit

@@ -16,7 +16,7 @@
 # fixture (tests/e2e/CMakeLists.txt); the scripts source wine_env.sh, which
 # keeps a session for as long as the shell runs.
 #
-# Environment: WINEPREFIX (default /tmp/progtool-wine), WINEDEBUG (default
+# Environment: WINEPREFIX (default build/wineprefix of this checkout), WINEDEBUG (default
 # -all), DISPLAY. With WINE_SESSION_FULL_DISK=1 and as root, `start` also
 # mounts a small tmpfs that the end-to-end tests of a full disk fill up
 # (E2E_FULL_DISK in STATE; `stop` unmounts it); otherwise E2E_FULL_DISK is
@@ -26,7 +26,10 @@ set -u
 wine64=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver64
 [ -x "$wineserver" ] || wineserver=wineserver
-export WINEPREFIX="${WINEPREFIX:-/tmp/progtool-wine}"
+# A prefix for each checkout: two checkouts' sessions (say, a CI run beside
+# a developer's tests) must not share a wineserver, which one's stop would end
+# under the other's programs.
+export WINEPREFIX="${WINEPREFIX:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/wineprefix}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 
 display_works() {
@@ -126,6 +129,7 @@ start() {
 
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         echo "wine_session: creating Wine prefix $WINEPREFIX (once, about 10 s)" >&2
+        mkdir -p "$(dirname "$WINEPREFIX")"
         timeout --kill-after=10 300 "$wine64" wineboot -i </dev/null >/dev/null 2>&1
         timeout 30 "$wineserver" -w >/dev/null 2>&1
     fi
