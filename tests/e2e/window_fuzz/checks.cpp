@@ -102,6 +102,7 @@ std::optional<std::string> check_no_call_while_disabled(const std::vector<Call>&
     for (const Sample& s : samples) {
         while (next_call < calls.size() && calls[next_call].at < s.trace_size) ++next_call;
         const bool after_list_call = next_call > 0 && calls[next_call - 1].list_call();
+        if (s.in_dialog) continue;
         if (s.settled || !after_list_call) trusted.push_back(&s);
     }
     // For each device call, the last trusted sample before it: if that saw

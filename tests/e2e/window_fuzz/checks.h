@@ -30,6 +30,12 @@ struct Sample {
     bool program_enabled = false;
     std::size_t trace_size = 0;
     bool settled = false;
+    // A dialog of the station was up: an event (an INIT reporting a list
+    // error, say) is still running, and the enabled state on screen is not
+    // its outcome. Events that messages start meanwhile run inside it (another
+    // INIT may enable Program and a click on it run), and the screen follows
+    // once the outermost event ends.
+    bool in_dialog = false;
     std::size_t after_message = 0;  // how many messages had gone in
 };
 

@@ -134,8 +134,10 @@ bool Session::deliver(const Message& m) {
     }
     ++delivered_;
     Sample s;
+    s.in_dialog = station_.has_dialog();
     s.program_enabled = station_.program_enabled();
     s.trace_size = size_of_file(station_.dir() / "trace.txt");
+    s.in_dialog = s.in_dialog || station_.has_dialog();
     s.after_message = delivered_;
     samples_.push_back(s);
     const bool running = station_.process().running();
@@ -210,8 +212,10 @@ std::optional<Finding> Session::end_batch() {
     if (finished_) return std::nullopt;
     if (!ui::ping(station_.window, 60000)) return unanswered();
     Sample s;
+    s.in_dialog = station_.has_dialog();
     s.program_enabled = station_.program_enabled();
     s.trace_size = size_of_file(station_.dir() / "trace.txt");
+    s.in_dialog = s.in_dialog || station_.has_dialog();
     s.settled = true;
     s.after_message = delivered_;
     samples_.push_back(s);
