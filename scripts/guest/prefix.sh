@@ -44,7 +44,10 @@ ok=1
 [ -f "$WINEPREFIX/system.reg" ] || ok=0
 [ -d "$WINEPREFIX/drive_c/windows/syswow64" ] || ok=0
 grep -q '"Managed"="N"' "$WINEPREFIX/user.reg" || ok=0
-[ "$(grep -c '^"Debugger"="false"' "$WINEPREFIX/system.reg")" = 2 ] || ok=0
+# The 32-bit view at least (what progtool32.exe reads); whether both views
+# land apart in system.reg depends on which reg.exe the wrapper runs. The
+# suite's crash probe checks what a crash then does.
+grep -q '^"Debugger"="false"' "$WINEPREFIX/system.reg" || ok=0
 if [ $ok = 1 ]; then mark "prefix ready"; exit 0; fi
 mark "prefix incomplete"; tail -n 30 /tmp/wineboot.log; exit 1
 JOB
