@@ -19,7 +19,8 @@
 namespace {
 
 struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
+    // Opened for reading only: a failed close loses nothing.
+    void operator()(std::FILE* f) const { (void)std::fclose(f); }
 };
 
 std::ofstream open_report(const std::filesystem::path& path) {
@@ -64,6 +65,7 @@ int run_plan(const RecordsPlan& plan, const RecordsOptions& options, std::ostrea
         for (const LogFileEntry& f : station_files) bytes += f.size;
 
     std::vector<std::string> station_names;
+    station_names.reserve(stations.size());
     for (const StationSource& s : stations) station_names.push_back(s.name);
     RecordBook book(station_names);
     book.expect_log_bytes(bytes);

@@ -6,9 +6,10 @@
 
 std::string shown_time(const platform::LocalTime& t) {
     char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second);
-    return text;
+    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
+                                     t.hour, t.minute, t.second);
+    // Cannot fail for the fields' int ranges; a text cut to the buffer is still shown.
+    return length < 0 ? std::string() : std::string(text);
 }
 
 std::string programmed_at(std::uint32_t count) { return shown_time(local_time_from_count(count)); }
