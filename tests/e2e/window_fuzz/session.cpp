@@ -133,13 +133,7 @@ bool Session::deliver(const Message& m) {
         }
     }
     ++delivered_;
-    Sample s;
-    s.in_dialog = station_.has_dialog();
-    s.program_enabled = station_.program_enabled();
-    s.trace_size = size_of_file(station_.dir() / "trace.txt");
-    s.in_dialog = s.in_dialog || station_.has_dialog();
-    s.after_message = delivered_;
-    samples_.push_back(s);
+    take_sample(false);
     const bool running = station_.process().running();
     if (!running && !ended_after_) ended_after_ = delivered_;
     return running;
@@ -207,18 +201,24 @@ std::optional<Finding> Session::dismiss_dialogs_and_settle() {
     return Finding{"dialog", "a dialog keeps coming back after OK"};
 }
 
-std::optional<Finding> Session::end_batch() {
-    if (auto f = dismiss_dialogs_and_settle()) return f;
-    if (finished_) return std::nullopt;
-    if (!ui::ping(station_.window, 60000)) return unanswered();
+// Program's state on screen and how far the trace had come; a dialog seen
+// before or after makes the sample one taken inside an event.
+void Session::take_sample(bool settled) {
     Sample s;
     s.in_dialog = station_.has_dialog();
     s.program_enabled = station_.program_enabled();
     s.trace_size = size_of_file(station_.dir() / "trace.txt");
     s.in_dialog = s.in_dialog || station_.has_dialog();
-    s.settled = true;
+    s.settled = settled;
     s.after_message = delivered_;
     samples_.push_back(s);
+}
+
+std::optional<Finding> Session::end_batch() {
+    if (auto f = dismiss_dialogs_and_settle()) return f;
+    if (finished_) return std::nullopt;
+    if (!ui::ping(station_.window, 60000)) return unanswered();
+    take_sample(true);
 
     auto calls = parse_trace(trace_text());
     if (auto f = check_no_call_while_disabled(calls, samples_)) return Finding{"disabled-call", *f};

@@ -42,6 +42,7 @@ public:
     const e2e::fs::path& folder() const { return station_.dir(); }
 
 private:
+    void take_sample(bool settled);
     HWND handle_of(Target t) const;
     std::string trace_text() const;
     LogFiles read_logs(bool all_readable) const;
