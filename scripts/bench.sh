@@ -12,8 +12,7 @@
 #   BENCH_WINEPREFIX   Wine prefix to use (default /tmp/bench-wine)
 #   BENCH_USE_DISPLAY  1: run on $DISPLAY instead of a private Xvfb
 #
-# The benchmark is built in build/x86_64/tests/bench when that folder is part
-# of the x86_64 tree, otherwise configured on its own in build/bench-x86_64.
+# The benchmark is built with the x86_64 tree, in build/x86_64/tests/bench.
 set -u
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -24,19 +23,7 @@ bash scripts/setup.sh || exit 2
 bash scripts/build.sh x86_64 i686 || exit 2
 
 x64="$root/build/x86_64"
-if [ -f "$x64/tests/bench/Makefile" ]; then
-    bench_build="$x64/tests/bench"
-else
-    bench_build="$root/build/bench-x86_64"
-    echo "bench: tests/bench is not part of the x86_64 tree; building it in $bench_build"
-    cmake -S tests/bench -B "$bench_build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" >/dev/null || exit 2
-    # A warning fails the build as an error does (tests/bench/CMakeLists.txt).
-    if ! build_log=$(cmake --build "$bench_build" -j 2 --target progtool_bench minimal_window 2>&1); then
-        grep -E -A3 "(warning|error):" <<<"$build_log" >&2
-        echo "bench: the benchmark does not build" >&2
-        exit 1
-    fi
-fi
+bench_build="$x64/tests/bench"
 
 need() {
     [ -f "$1" ] || { echo "bench: $1 is missing" >&2; exit 2; }

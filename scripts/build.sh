@@ -17,7 +17,6 @@ trap 'rm -f "$log"' EXIT
 targets=()
 [[ -z ${BUILD_TARGETS:-} ]] || read -ra targets <<<"--target $BUILD_TARGETS"
 for preset in "${presets[@]}"; do
-  dir="build/${preset/#release-/release/}"
   started=$SECONDS
   echo "build: $preset: configuring"
   cmake --preset "$preset" >"$log" 2>&1 || { cat "$log"; exit 1; }
@@ -26,7 +25,7 @@ for preset in "${presets[@]}"; do
   # The build tool's own progress lines ("[ 42%] Building CXX object ..."),
   # as they come; the whole output goes to the log.
   set +e
-  cmake --build "$dir" -j "$jobs" "${targets[@]}" 2>&1 | tee "$log" |
+  cmake --build --preset "$preset" -j "$jobs" "${targets[@]}" 2>&1 | tee "$log" |
     grep --line-buffered -E '^\[ *[0-9]+%\] (Building|Linking|Generating)' | sed -u "s/^/build: $preset: /"
   status=${PIPESTATUS[0]}
   set -e

@@ -70,8 +70,11 @@ mark "suite ended with exit code $rc"
 # 400 starts, glibc's "Inconsistency detected by ld.so: dl-fini.c" as a
 # terminated process went down, and the next one never showed its window).
 # The failed cases run once more in a fresh wineserver; a fault of ours fails
-# there again, and the host's summary counts every case that needed it.
-failed=$(tr -d '\r' </tmp/run_wine.out | sed -n 's/^\[  FAILED  \] \([^ ,]*\)[ ,].*([0-9]* ms)$/\1/p' | sort -u | paste -sd: -)
+# there again, and the host's summary counts every case that needed it. They
+# are read from the suite's XML report: each <testcase> element opens on a
+# line of its own, and a <failure> element inside it marks it failed.
+failed=$(sed -n -e '/<testcase /{s/^.* name="\([^"]*\)".* classname="\([^"]*\)".*$/\2.\1/;h;}' \
+    -e '/<failure /{x;p;x;}' /io/results.xml 2>/dev/null | sort -u | paste -sd: -)
 wineserver -k
 if [ $rc -ne 0 ] && [ -n "$failed" ]; then
     wineserver -p

@@ -4,15 +4,17 @@
 # end-to-end suite and the window fuzzer (WINDOW_FUZZ_SECONDS, default 180) of
 # the real progtool.exe under Wine and of the real progtool32.exe in an
 # emulated 32-bit machine (built on first use, ~10 min), and the release made
-# twice in two folders, compared byte for byte.
+# twice in two folders, compared byte for byte. Each build with its tests is
+# one of CMake's workflow presets (CMakePresets.json).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 # The emulated machine's image is mostly downloading and unpacking: build it
-# beside the compilers (its own log; reused when up to date).
+# beside the compilers (its own log; the build tool knows when it is up to date).
 mkdir -p build
-bash scripts/guest/image.sh >build/guest-image.log 2>&1 &
+{ cmake --preset guest && cmake --build --preset guest-image; } >build/guest-image.log 2>&1 &
 guest_image=$!
 # Stops the image build if this script ends early. It has usually ended by
 # then, so finding nothing to stop is the normal case: under set -e a failing
@@ -22,7 +24,6 @@ stop_guest_image() {
   kill "$guest_image" 2>/dev/null || true
 }
 trap stop_guest_image EXIT
-bash scripts/build.sh native native-sanitize x86_64 i686
 
 failed=()
 run() {  # run NAME COMMAND...
@@ -36,11 +37,11 @@ run() {  # run NAME COMMAND...
   fi
 }
 
-run "native unit tests" ctest --test-dir build/native --output-on-failure
-run "native unit tests under sanitizers" ctest --test-dir build/native-sanitize --output-on-failure
-run "static checks of progtool32.exe" ctest --test-dir build/i686 --output-on-failure -L static
-run "static checks of progtool.exe" ctest --test-dir build/x86_64 --output-on-failure -L static
-run "end-to-end tests under Wine" ctest --test-dir build/x86_64 --output-on-failure -L e2e
+run "native build, unit tests" cmake --workflow --preset native
+run "native build, unit tests under sanitizers" cmake --workflow --preset native-sanitize
+run "progtool32.exe: build, static checks" cmake --workflow --preset i686
+run "progtool.exe: build, static checks" cmake --workflow --preset x86_64
+run "end-to-end tests under Wine" cmake --workflow --preset e2e
 run "window fuzzer on progtool.exe (${WINDOW_FUZZ_SECONDS:-180} s)" bash scripts/window_fuzz.sh "${WINDOW_FUZZ_SECONDS:-180}"
 run "the release twice, the same bytes; the guide in Chromium" bash scripts/check_release.sh
 guest_image_ready() {

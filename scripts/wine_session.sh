@@ -17,7 +17,8 @@
 # keeps a session for as long as the shell runs.
 #
 # Environment: WINEPREFIX (default build/wineprefix of this checkout), WINEDEBUG (default
-# -all), DISPLAY. With WINE_SESSION_FULL_DISK=1 and as root, `start` also
+# -all), DISPLAY (with WINE_SESSION_PRIVATE_DISPLAY=1 a private Xvfb all the
+# same, unless E2E_USE_DISPLAY=1). With WINE_SESSION_FULL_DISK=1 and as root, `start` also
 # mounts a small tmpfs that the end-to-end tests of a full disk fill up
 # (E2E_FULL_DISK in STATE; `stop` unmounts it); otherwise E2E_FULL_DISK is
 # left empty and those tests are skipped.
@@ -125,6 +126,9 @@ start() {
     xvfb_pid=
     server_started=
     mount_full_disk
+    # The test runs want a private display, the same on every machine, unless
+    # someone wants to watch them (E2E_USE_DISPLAY=1).
+    [ "${WINE_SESSION_PRIVATE_DISPLAY:-0}" = 1 ] && [ "${E2E_USE_DISPLAY:-0}" != 1 ] && unset DISPLAY
     display_works || start_xvfb || return 1
 
     if [ ! -f "$WINEPREFIX/system.reg" ]; then

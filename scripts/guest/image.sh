@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the emulated test machine for the 32-bit program, or reuses the one
-# under build/guest while its inputs (package list, init script, this file)
-# are unchanged.
+# Builds the emulated test machine for the 32-bit program. Run by the build
+# (scripts/guest/guest.cmake: `cmake --preset guest && cmake --build --preset
+# guest-image`), which runs it again only when its inputs have changed.
 #
 #   scripts/guest/image.sh        -> build/guest/{rootfs.img,vmlinuz,initrd.img}
 #
@@ -15,18 +15,10 @@ out="${GUEST_DIR:-$root/build/guest}"
 # shellcheck source=steps.sh
 . "$here/steps.sh"
 
-inputs_hash() {
-    cat "$here/packages" "$here/init" "$here/image.sh" | sha256sum | cut -c1-16
-}
-want="$(inputs_hash)"
-if [ -f "$out/image.stamp" ] && [ "$(cat "$out/image.stamp")" = "$want" ] \
-   && [ -f "$out/rootfs.img" ] && [ -f "$out/vmlinuz" ] && [ -f "$out/initrd.img" ]; then
-    echo "guest: image up to date ($out/rootfs.img)"
-    exit 0
-fi
-
 mkdir -p "$out/logs"
-rm -f "$out/image.stamp" "$out/prefix.stamp" "$out/rootfs.img"
+# Half-made outputs must not look finished to the build: the image is made
+# under another name and renamed at the end.
+rm -f "$out/rootfs.img" "$out/rootfs.img.part" "$out/prefix.done"
 tree="$out/rootfs"
 rm -rf "$tree"
 
@@ -70,7 +62,7 @@ step "trimming the guest" 120 "$out/logs/trim.log" bash -c '
 # Room for the Wine prefix (~0.6 GB) and the test runs.
 size_mb=$(( $(du -sm "$tree" | cut -f1) + 1600 ))
 step "guest disk image (${size_mb} MB, mkfs.ext4 -d)" 300 "$out/logs/mkfs.log" \
-    mkfs.ext4 -q -F -L progtool-guest -d "$tree" "$out/rootfs.img" "${size_mb}M"
+    mkfs.ext4 -q -F -L progtool-guest -d "$tree" "$out/rootfs.img.part" "${size_mb}M"
 rm -rf "$tree"
-echo "$want" > "$out/image.stamp"
+mv "$out/rootfs.img.part" "$out/rootfs.img"
 echo "guest: image ready ($out/rootfs.img)"

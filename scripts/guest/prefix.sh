@@ -3,19 +3,14 @@
 # 32-bit half, so a 64-bit test driver can drive the 32-bit program), with
 # Wine's X11 "Managed"=N as on the host: without a window manager Wine would
 # otherwise wait at every hidden top-level window; and Wine's crash debugger
-# off, as on the host. Reused while the image is.
+# off, as on the host. Run by the build (scripts/guest/guest.cmake) when the
+# image or this script has changed.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 out="${GUEST_DIR:-$root/build/guest}"
 . "$here/steps.sh"
 
-# Inputs: the image, this file, and where and how guest_env.sh puts the prefix.
-want="$(cat "$out/image.stamp" 2>/dev/null)-$( (grep '^export WINE' "$here/guest_env.sh"; cat "$here/prefix.sh") | sha256sum | cut -c1-16)"
-if [ -f "$out/prefix.stamp" ] && [ "$(cat "$out/prefix.stamp")" = "$want" ]; then
-    echo "guest: Wine prefix up to date"
-    exit 0
-fi
 io="$out/io-prefix"
 rm -rf "$io"
 mkdir -p "$io"
@@ -53,4 +48,3 @@ mark "prefix incomplete"; tail -n 30 /tmp/wineboot.log; exit 1
 JOB
 step "Wine prefix in the guest (boot, wineboot -i, registry, power-off)" 2400 "$out/logs/prefix.log" \
     env GUEST_SNAPSHOT=0 bash "$here/run.sh" "$io" 2300
-echo "$want" > "$out/prefix.stamp"

@@ -15,8 +15,8 @@ guest_prepare() {
     for path in "$@"; do
         [ -e "$path" ] || { echo "$name: $path missing (build it first: scripts/build.sh x86_64 i686)" >&2; return 2; }
     done
-    bash "$here/image.sh" || return 1
-    bash "$here/prefix.sh" || return 1
+    # The image and its prefix, each made again only if its inputs changed.
+    (cd "$here/../.." && cmake --preset guest >/dev/null && cmake --build --preset guest) || return 1
     GUEST_IO="${GUEST_DIR:-$here/../../build/guest}/io-$name"
     rm -rf "$GUEST_IO"
     mkdir -p "$GUEST_IO"

@@ -10,7 +10,7 @@
 # of the run outlives it. Exit code: the job's, or 124 on time-out, or 125 if
 # the guest ended without reporting one.
 #
-# Needs build/guest from scripts/guest/image.sh. GUEST_CPUS and GUEST_MEM_MB
+# Needs build/guest from `cmake --build --preset guest`. GUEST_CPUS and GUEST_MEM_MB
 # set the machine's size (default: all host cores, 3072 MB); GUEST_CPU the
 # processor model (default max,-smap). What the run writes to the guest's disk
 # is thrown away (QEMU snapshot), so every run starts from the same disk;
@@ -23,7 +23,7 @@ io="$(cd "${1:?usage: run.sh IO_DIR [SECONDS]}" && pwd)"
 limit="${2:-1800}"
 [ -f "$io/job.sh" ] || { echo "guest: no job.sh in $io" >&2; exit 2; }
 for f in rootfs.img vmlinuz initrd.img; do
-    [ -f "$guest/$f" ] || { echo "guest: $guest/$f missing (run scripts/guest/image.sh)" >&2; exit 2; }
+    [ -f "$guest/$f" ] || { echo "guest: $guest/$f missing (cmake --preset guest && cmake --build --preset guest)" >&2; exit 2; }
 done
 
 cpus="${GUEST_CPUS:-$(nproc)}"

@@ -48,7 +48,7 @@ std::string driver_error_message(const std::string& operation, FT_STATUS status)
 
 void ReportDriverError(tk::WidgetSet& dialogs, const std::string& operation, FT_STATUS status) {
     if (status == FT_OK) return;
-    dialogs.message_box("Error", driver_error_message(operation, status), tk::DialogType::Error, tk::DialogButtons::OK);
+    dialogs.error_box("Error", driver_error_message(operation, status), tk::DialogButtons::OK);
 }
 
 std::uint32_t usable_device_count() {

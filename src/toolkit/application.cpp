@@ -70,8 +70,7 @@ void Application::click_button(Button& button) {
 
 void Application::HandleException(const std::exception& error) {
     if (dynamic_cast<const EAbort*>(&error)) return;
-    int answer = widget_set_.message_box(Title(), exception_dialog_text(error.what()), DialogType::Error,
-                                       DialogButtons::OKCancel);
+    int answer = widget_set_.error_box(Title(), exception_dialog_text(error.what()), DialogButtons::OKCancel);
     if (answer != mrOk) widget_set_.halt(0);
 }
 

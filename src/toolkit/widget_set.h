@@ -11,8 +11,7 @@ namespace tk {
 class Application;
 class Form;
 
-// The one kind of dialog the program shows.
-enum class DialogType { Error };
+// The buttons of the program's one kind of dialog, the error box.
 enum class DialogButtons { OK, OKCancel };
 
 // Results of a modal dialog.
@@ -31,11 +30,10 @@ public:
     // Processes messages until terminate() was called.
     virtual void run_message_loop() = 0;
     virtual void terminate() = 0;
-    // A modal message box; returns mrOk or mrCancel (closing it counts as Cancel
+    // A modal error box (the error icon); returns mrOk or mrCancel (closing it counts as Cancel
     // where there is a Cancel button, else as OK). The window shows its
     // controls' enabled states first.
-    virtual int message_box(const std::string& caption, const std::string& text, DialogType type,
-                           DialogButtons buttons) = 0;
+    virtual int error_box(const std::string& caption, const std::string& text, DialogButtons buttons) = 0;
     // The program file's name without its extension.
     virtual std::string program_name() const = 0;
     // Ends the program at once with this exit code.

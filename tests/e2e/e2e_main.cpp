@@ -1,5 +1,5 @@
-// Test main of the end-to-end suite. The runner (scripts/run_e2e.sh) says
-// where the program, the simulated driver and the scenarios are:
+// Test main of the end-to-end suite. The runner (CTest, tests/e2e/CMakeLists.txt;
+// in the emulated 32-bit machine scripts/run_e2e32.sh) says where the program, the simulated driver and the scenarios are:
 //   E2E_PROGTOOL     progtool.exe
 //   E2E_FTD2XX_DLL   the simulated FTD2XX.DLL
 //   E2E_SCENARIOS    the folder of shipped scenarios

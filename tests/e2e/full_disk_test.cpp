@@ -45,7 +45,7 @@ protected:
     void SetUp() override {
         root_ = paths().full_disk;
         if (root_.empty())
-            GTEST_SKIP() << "no file system to fill (E2E_FULL_DISK); scripts/run_e2e.sh mounts a small tmpfs when "
+            GTEST_SKIP() << "no file system to fill (E2E_FULL_DISK); the CTest session mounts a small tmpfs when "
                             "it runs as root";
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(root_, ec)) fs::remove_all(e.path(), ec);

@@ -74,7 +74,7 @@ TEST(Program, InitThenEnterProgramsAndVerifiesTheAdapter) {
     // The serial number is the local clock's seconds count, low 32 bits. The
     // runner puts the suite in a +05:30 zone, where UTC by mistake is 19800 s off.
     EXPECT_GE(std::llabs(local_seconds() - utc_seconds()), 1800)
-        << "run the suite in a time zone away from UTC (run_e2e.sh sets TZ), or local and UTC time look alike";
+        << "run the suite in a time zone away from UTC (CTest sets TZ), or local and UTC time look alike";
     EXPECT_GE(count, (before - 1) & 0xffffffffLL) << sn << " is not the local time; UTC count " << utc_seconds();
     EXPECT_LE(count, after & 0xffffffffLL) << sn << " is not the local time; UTC count " << utc_seconds();
     EXPECT_EQ(added, (std::vector<std::string>{"Port found at location ID: 289", "", "Programming device ...",

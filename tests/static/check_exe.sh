@@ -119,15 +119,13 @@ dpiAware false"
 }
 
 check_form() {
-    local head
+    # The form loader reads the text form only: the resource must be the
+    # description the sources hold, byte for byte.
+    local lfm="$here/../../src/station/tform1.lfm"
     if ! "${peres[@]}" dump "$exe" RCDATA TFORM1 >/dev/null; then
         fail "form description TFORM1 missing"
-        return
-    fi
-    # Either the toolkit's text form or its binary (TPF0) form of TForm1.
-    head=$("${peres[@]}" dump "$exe" RCDATA TFORM1 | head -c 200 | tr -d '\0' | tr '\r\n' '  ')
-    if [[ ! $head =~ ^TPF0 ]] && ! grep -Eiq '^[[:space:]]*object[[:space:]]+Form1[[:space:]]*:[[:space:]]*TForm1' <<<"$head"; then
-        fail "TFORM1 does not describe Form1: TForm1 (starts: '${head:0:40}')"
+    elif ! cmp -s <("${peres[@]}" dump "$exe" RCDATA TFORM1) "$lfm"; then
+        fail "TFORM1 is not src/station/tform1.lfm (starts: '$("${peres[@]}" dump "$exe" RCDATA TFORM1 | head -c 40 | tr -d '\0' | tr '\r\n' '  ')')"
     fi
 }
 

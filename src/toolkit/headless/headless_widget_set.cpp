@@ -88,9 +88,8 @@ void HeadlessWidgetSet::create_form_window(Form& form, Application& application)
     form.attach_peer(std::make_unique<MemoryFormPeer>(form));
 }
 
-int HeadlessWidgetSet::message_box(const std::string& caption, const std::string& text, DialogType type,
-                                  DialogButtons buttons) {
-    dialogs_.push_back(RecordedDialog{caption, text, type, buttons});
+int HeadlessWidgetSet::error_box(const std::string& caption, const std::string& text, DialogButtons buttons) {
+    dialogs_.push_back(RecordedDialog{caption, text, buttons});
     if (answers_.empty()) return mrOk;
     int answer = answers_.front();
     answers_.pop_front();

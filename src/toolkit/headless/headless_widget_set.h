@@ -23,7 +23,6 @@ namespace headless {
 struct RecordedDialog {
     std::string caption;
     std::string text;
-    DialogType type;
     DialogButtons buttons;
 };
 
@@ -68,8 +67,7 @@ public:
     void create_form_window(Form& form, Application& application) override;
     void run_message_loop() override {}
     void terminate() override { terminated_ = true; }
-    int message_box(const std::string& caption, const std::string& text, DialogType type,
-                   DialogButtons buttons) override;
+    int error_box(const std::string& caption, const std::string& text, DialogButtons buttons) override;
     std::string program_name() const override { return program_name_; }
     void halt(int exit_code) override { halt_code_ = exit_code; }
 

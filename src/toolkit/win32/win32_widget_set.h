@@ -15,8 +15,7 @@ public:
     void create_form_window(Form& form, Application& application) override;
     void run_message_loop() override;
     void terminate() override;
-    int message_box(const std::string& caption, const std::string& text, DialogType type,
-                   DialogButtons buttons) override;
+    int error_box(const std::string& caption, const std::string& text, DialogButtons buttons) override;
     std::string program_name() const override;
     void halt(int exit_code) override;
 

@@ -44,7 +44,6 @@ TEST_F(DeviceListTest, EveryStatusShowsItsTextInAnErrorDialogWithOK) {
         const auto& dialog = widgets.dialogs()[0];
         EXPECT_EQ(dialog.text, c.text ? std::string("FT_GetDeviceInfoList") + c.text : "") << c.status;
         EXPECT_EQ(dialog.caption, "Error");
-        EXPECT_EQ(dialog.type, tk::DialogType::Error);
         EXPECT_EQ(dialog.buttons, tk::DialogButtons::OK);
     }
     widgets.clear_dialogs();

@@ -233,7 +233,6 @@ TEST_F(WindowTest, ErrorFromAHandlerShowsTheStandardDialog) {
     ASSERT_EQ(widgets.dialogs().size(), 1u);
     const auto& dialog = widgets.dialogs()[0];
     EXPECT_EQ(dialog.caption, "progtool");
-    EXPECT_EQ(dialog.type, tk::DialogType::Error);
     EXPECT_EQ(dialog.buttons, tk::DialogButtons::OKCancel);
     EXPECT_EQ(dialog.text,
               "\"abc\" is an invalid integer.\r\n\r\n"
