@@ -18,6 +18,7 @@
 //                         append, log, sizes); default all
 //   BENCH_BIG_LINES       lines of the long message list (default 120000)
 #include "station.h"
+#include "expected_texts.h"
 
 #include <psapi.h>
 
@@ -150,13 +151,10 @@ std::string last_line(HWND memo) { return line_at(memo, line_count(memo) - 1); }
 // the station writes them. Exactly `lines` lines, joined by CR LF.
 std::string list_text(long lines) {
     std::vector<std::string> all(e2e::kInitialLines.begin(), e2e::kInitialLines.end());
-    all.push_back("Port found at location ID: 289");
+    all.push_back(expected_texts::port_found("289"));
     for (long serial = 1; static_cast<long>(all.size()) < lines; ++serial) {
-        std::string sn = fmt("KV%06ld", serial % 1000000);
-        for (const std::string& l : {std::string(), std::string("Programming device ..."), "SN: " + sn,
-                                     std::string("Verifying ..."), "Programming [ OK ]. SN: " + sn,
-                                     std::string("Elappsed time: 2")})
-            all.push_back(l);
+        const std::vector<std::string> run = expected_texts::good_run(fmt("KV%06ld", serial % 1000000));
+        all.insert(all.end(), run.begin(), run.end());
     }
     all.resize(static_cast<size_t>(lines));
     std::string text;
@@ -320,7 +318,7 @@ double program_beyond_wait(e2e::Station& s, std::string& problem) {
     long after = line_count(s.memo);
     std::string last = last_line(s.memo);
     if (s.has_dialog()) problem = "a dialog opened during Program";
-    else if (after - before != 6 || last.rfind("Elappsed time: ", 0) != 0)
+    else if (after - before != 6 || last.rfind(expected_texts::kElapsed, 0) != 0)
         problem = fmt("Program added %ld lines ending with \"%s\" (expected 6 ending with the elapsed time)",
                       after - before, last.c_str());
     return t - 2000.0;
@@ -472,7 +470,7 @@ Stats log_open_cost(const fs::path& dir) {
         if (previous != INVALID_HANDLE_VALUE) CloseHandle(previous);
         CreateDirectoryW(logs.c_str(), nullptr);
         HANDLE h = open_log(file, FILE_FLAG_WRITE_THROUGH);
-        write_line(h, "Log started. Location ID:289");
+        write_line(h, expected_texts::log_started("289"));
         v.push_back(now_ms() - t0);
         previous = h;
     }
@@ -498,7 +496,7 @@ void bench_init_127() {
     std::vector<double> v;
     for (int i = 0; i < reps; ++i) v.push_back(timed_click(s.init_btn));
     line = last_line(s.memo);
-    bool right = line == "Port found at location ID: 8481" && s.program_enabled();
+    bool right = line == expected_texts::port_found("8481") && s.program_enabled();
     Stats st = stats_of(v);
     say("INIT with 127 devices: " + describe(st, "ms", 2) + ", last line \"" + line + "\"");
     close_station(s);
@@ -608,7 +606,7 @@ Stats log_line_cost(const fs::path& dir, const char* name, DWORD flags, bool flu
         bool ok = true;
         double t0 = now_ms();
         for (int i = 0; i < lines && ok; ++i) {
-            ok = write_line(h, fmt("Old SN: FT%06d", i));
+            ok = write_line(h, expected_texts::old_sn(fmt("FT%06d", i)));
             if (flush) ok = ok && FlushFileBuffers(h);
         }
         double elapsed = now_ms() - t0;

@@ -8,7 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "expected_texts.h"
+
 namespace driver_failures {
+
+using expected_texts::old_sn_line;
+using expected_texts::Reached;
 
 // One adapter at location 289 (0x121), as every row expects it.
 inline const std::string kAdapter = "device loc=0x121 serial=\"FT000001\"\n";
@@ -30,8 +35,7 @@ struct Failure {
     const char* name;  // names the row in test names
     const char* call;
     int nth;                          // which call of that name in the run fails
-    std::vector<std::string> before;  // the run's lines between "Programming device ..." and the
-                                      // failure line; <SN> stands for the new serial number
+    Reached reached;                  // the lines of a good run it shows before its last line
     const char* line;                 // the run's last line, followed by the status
     std::string log;                  // what the run adds to the log
     std::size_t calls;                // how many calls of kFullRun the run makes
@@ -41,22 +45,26 @@ struct Failure {
 };
 
 inline const std::vector<Failure> kFailures = {
-    {"OpenFails", "FT_OpenEx", 1, {}, "Open device command failed: ", "", 1, false, false, 3},
-    {"FirstReadFails", "FT_EEPROM_Read", 1, {}, "Read EEPROM command failed. Possibly not FT-x device: ",
-     "Old SN: \r\n", 2, true, false, 11},
-    {"ProgrammingFails", "FT_EEPROM_Program", 1, {"SN: <SN>"}, "Program EEPROM command failed: ",
-     "Old SN: FT000001\r\n", 3, true, false, 12},
-    {"CycleFails", "FT_CyclePort", 1, {"SN: <SN>"}, "Cycle command failed: ", "Old SN: FT000001\r\n", 4, true, false,
-     4},
-    {"FirstCloseFailsNothingMoreIsCalled", "FT_Close", 1, {"SN: <SN>"}, "Close command failed: ",
-     "Old SN: FT000001\r\n", 5, false, true, 1},
-    {"ReopenFails", "FT_OpenEx", 2, {"SN: <SN>", "Verifying ..."}, "Open device command failed: ",
-     "Old SN: FT000001\r\n", 6, false, false, 2},
-    {"ReadBackFails", "FT_EEPROM_Read", 2, {"SN: <SN>", "Verifying ..."},
-     "Read EEPROM command failed. Possibly not FT-x device: ", "Old SN: FT000001\r\n", 7, true, false, 15},
-    {"LastCloseFails", "FT_Close", 2, {"SN: <SN>", "Verifying ..."}, "Close command failed: ", "Old SN: FT000001\r\n",
-     8, false, true, 4},
+    {"OpenFails", "FT_OpenEx", 1, Reached::Start, "Open device command failed: ", "", 1, false, false, 3},
+    {"FirstReadFails", "FT_EEPROM_Read", 1, Reached::Start, "Read EEPROM command failed. Possibly not FT-x device: ",
+     old_sn_line(""), 2, true, false, 11},
+    {"ProgrammingFails", "FT_EEPROM_Program", 1, Reached::Serial, "Program EEPROM command failed: ",
+     old_sn_line("FT000001"), 3, true, false, 12},
+    {"CycleFails", "FT_CyclePort", 1, Reached::Serial, "Cycle command failed: ", old_sn_line("FT000001"), 4, true,
+     false, 4},
+    {"FirstCloseFailsNothingMoreIsCalled", "FT_Close", 1, Reached::Serial, "Close command failed: ",
+     old_sn_line("FT000001"), 5, false, true, 1},
+    {"ReopenFails", "FT_OpenEx", 2, Reached::Verifying, "Open device command failed: ", old_sn_line("FT000001"), 6,
+     false, false, 2},
+    {"ReadBackFails", "FT_EEPROM_Read", 2, Reached::Verifying, "Read EEPROM command failed. Possibly not FT-x device: ",
+     old_sn_line("FT000001"), 7, true, false, 15},
+    {"LastCloseFails", "FT_Close", 2, Reached::Verifying, "Close command failed: ", old_sn_line("FT000001"), 8, false,
+     true, 4},
 };
+
+// The line that ends a run whose read back serial number differs, with the
+// status it shows (the read succeeded).
+inline const std::string kMismatchLine = "Programming failed. SN does not match !!: 0";
 
 // The scenario line that makes the row's call fail with the status.
 inline std::string fail_line(const Failure& f, std::uint32_t status) {
@@ -71,16 +79,12 @@ inline std::vector<std::string> calls_made(const Failure& f) {
     return calls;
 }
 
+// The run's last line, with the status.
+inline std::string last_line(const Failure& f, std::uint32_t status) { return f.line + std::to_string(status); }
+
 // The lines the run adds to the message list, with the serial number it made.
 inline std::vector<std::string> run_lines(const Failure& f, std::uint32_t status, const std::string& serial) {
-    std::vector<std::string> lines = {"", "Programming device ..."};
-    for (std::string line : f.before) {
-        std::size_t at = line.find("<SN>");
-        if (at != std::string::npos) line.replace(at, 4, serial);
-        lines.push_back(line);
-    }
-    lines.push_back(f.line + std::to_string(status));
-    return lines;
+    return expected_texts::stopped_run(f.reached, serial, last_line(f, status));
 }
 
 }  // namespace driver_failures

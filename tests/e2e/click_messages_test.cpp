@@ -2,6 +2,7 @@
 // accessibility tools press buttons: a disabled Program takes none of them.
 #include "driver_failures.h"
 #include "e2e_test.h"
+#include "expected_texts.h"
 
 namespace e2e {
 namespace {
@@ -50,7 +51,7 @@ TEST(ClickMessages, EnabledProgramRunsOncePerClick) {
     st.settle();
     std::vector<std::string> runs;
     for (const auto& line : st.lines())
-        if (line.rfind("Programming [ OK ]. SN: ", 0) == 0) runs.push_back(line);
+        if (line.rfind(expected_texts::kProgrammedOk, 0) == 0) runs.push_back(line);
     EXPECT_EQ(runs.size(), 2u) << show(st.lines());
 }
 

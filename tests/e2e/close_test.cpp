@@ -1,9 +1,12 @@
 // Ending the program: Close button, title-bar close, system menu and Alt+C,
 // with and without a port set; the exit code is 0 each time.
 #include "e2e_test.h"
+#include "expected_texts.h"
 
 namespace e2e {
 namespace {
+
+using namespace expected_texts;
 
 // INIT first when asked, so that a port is set and Program enabled.
 void set_port_if(Station& st, bool port_set) {
@@ -38,7 +41,7 @@ TEST_P(Closing, EndsWithExitCodeZero) {
     EXPECT_EQ(*code, 0u);
     if (c.port_set) {
         // The log file was left to the system, with its first line.
-        EXPECT_EQ(st.log_content(), "Log started. Location ID:289\r\n");
+        EXPECT_EQ(st.log_content(), log_started_line("289"));
     }
 }
 

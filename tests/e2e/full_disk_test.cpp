@@ -9,6 +9,7 @@
 #include "console_run.h"
 #include "driver_failures.h"
 #include "e2e_test.h"
+#include "expected_texts.h"
 
 #include <cstdio>
 #include <map>
@@ -16,10 +17,12 @@
 namespace e2e {
 namespace {
 
-constexpr size_t kPage = 4096;
-const char* const kFirstLine = "Log started. Location ID:289\r\n";
+using namespace expected_texts;
 using driver_failures::kFullRun;
 using driver_failures::kListCalls;
+
+constexpr size_t kPage = 4096;
+const std::string kFirstLine = log_started_line("289");
 
 // The log file name of the local time `seconds` from now.
 std::string log_name_in(int seconds) {
@@ -61,15 +64,9 @@ protected:
     }
 
     // Log files of earlier INITs for every second from now on for a while,
-    // each `size` bytes long: INIT, which appends to the file of its second,
+    // each holding `content`: INIT, which appends to the file of its second,
     // meets one of them.
-    void earlier_logs(size_t size) {
-        std::string content;
-        while (content.size() < size) content += "Old SN: FT000000\r\nNew SN: VEK65F45B00\r\n";
-        content.resize(size);
-        earlier_logs_holding(content);
-    }
-    void earlier_logs_holding(const std::string& content) {
+    void earlier_logs(const std::string& content) {
         for (int s = 0; s < 30; ++s) {
             fs::path p = root_ / "logs" / log_name_in(s);
             write_file(p, content);
@@ -119,11 +116,10 @@ protected:
 TEST_F(FullDisk, InitWhoseFirstLineIsLostLeavesProgramDisabledAndEnterDoesNothing) {
     auto st = start(one_device(0x121));
     ASSERT_STARTED(*st);
-    earlier_logs(kPage);  // a full page: the first line needs a new one
+    earlier_logs(filled_log(kFirstLine, kPage).bytes);  // a full page: the first line needs a new one
     fill();
     st->init();
-    EXPECT_EQ(added_lines(st->lines()),
-              (std::vector<std::string>{"Port found at location ID: 289", "Log write failed: 112"}))
+    EXPECT_EQ(added_lines(st->lines()), (std::vector<std::string>{port_found("289"), log_write_failed(112)}))
         << show(st->lines());
     EXPECT_FALSE(st->program_enabled());
 
@@ -148,7 +144,7 @@ TEST_F(FullDisk, LineLostInARunIsReportedAndProgramIsDisabledAfterTheRun) {
     auto st = start(one_device(0x121, "serial=\"FT000001\""));
     ASSERT_STARTED(*st);
     // Room for the first line and five bytes more.
-    earlier_logs(kPage - std::string(kFirstLine).size() - 5);
+    earlier_logs(filled_log(kFirstLine, kPage - kFirstLine.size() - 5).bytes);
     fill();
     st->init();
     ASSERT_TRUE(st->program_enabled()) << show(st->lines());
@@ -156,13 +152,9 @@ TEST_F(FullDisk, LineLostInARunIsReportedAndProgramIsDisabledAfterTheRun) {
 
     std::vector<std::string> run = added_lines(st->lines());
     ASSERT_EQ(run.size(), 9u) << show(st->lines());
-    const std::string sn = run[4].substr(std::string("SN: ").size());
+    const std::string sn = text_after(kSerialShown, run[4]);
     EXPECT_EQ(serial_value(sn) >= 0, true) << show(run);
-    run[7] = run[7].substr(0, std::string("Elappsed time: ").size());
-    EXPECT_EQ(run, (std::vector<std::string>{"Port found at location ID: 289", "", "Programming device ...",
-                                             "Log write failed: 0", "SN: " + sn, "Verifying ...",
-                                             "Programming [ OK ]. SN: " + sn, "Elappsed time: ",
-                                             "Log write failed: 112"}))
+    EXPECT_EQ(run, concat({port_found("289")}, good_run_losing_lines(sn, 0, 112, text_after(kElapsed, run[7]))))
         << "the old serial number cut short, the new one lost" << show(st->lines());
     std::vector<std::string> calls = kListCalls;
     calls.insert(calls.end(), kFullRun.begin(), kFullRun.end());
@@ -183,7 +175,7 @@ TEST_F(FullDisk, LineLostInARunIsReportedAndProgramIsDisabledAfterTheRun) {
     st->click(st->program_btn);
     EXPECT_EQ(st->trace_calls(), calls);
     EXPECT_EQ(added_lines(st->lines()).size(), 9u) << show(st->lines());
-    EXPECT_EQ(added_to_earlier(*st), std::string(kFirstLine) + "Old S");
+    EXPECT_EQ(added_to_earlier(*st), kFirstLine + old_sn_line("FT000001").substr(0, 5)) << "the five bytes left";
 }
 
 // The line cut short on the full disk shows in the line's production record:
@@ -193,24 +185,21 @@ TEST_F(FullDisk, LineLostToTheFullDiskIsAFindingOfTheRecordsReport) {
     auto st = start(one_device(0x121, "serial=\"FT000001\""));
     ASSERT_STARTED(*st);
     // Whole lines of earlier runs, leaving room for the first line and five bytes more.
-    const size_t size = kPage - std::string(kFirstLine).size() - 5;
-    std::string content = kFirstLine;
-    int lines = 1;
-    for (; size - content.size() >= 200; ++lines) content += "Old SN: " + std::string(90, 'x') + "\r\n";
-    content += "Old SN: " + std::string(size - content.size() - 10, 'y') + "\r\n";
-    ++lines;
-    ASSERT_EQ(content.size(), size);
-    earlier_logs_holding(content);
+    const size_t size = kPage - kFirstLine.size() - 5;
+    const FilledLog earlier = filled_log(kFirstLine, size);
+    ASSERT_EQ(earlier.bytes.size(), size);
+    earlier_logs(earlier.bytes);
     fill();
     st->init();
     ASSERT_TRUE(st->program_enabled()) << show(st->lines());
     st->click(st->program_btn);
-    ASSERT_EQ(added_to_earlier(*st), std::string(kFirstLine) + "Old S");
+    ASSERT_EQ(added_to_earlier(*st), kFirstLine + old_sn_line("FT000001").substr(0, 5)) << "the five bytes left";
 
     const ConsoleResult r = run_console(paths().records_exe.wstring(), quoted(root_.wstring()));
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exit_code, 1u) << r.out;
-    const std::string cut = " line " + std::to_string(lines + 2) +
+    // The earlier lines, INIT's first line, then the one cut short.
+    const std::string cut = " line " + std::to_string(earlier.lines + 2) +
                             ": the file ends inside this line (no CR LF): cut short or still being written";
     EXPECT_NE(r.out.find(cut), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("findings: 1\n"), std::string::npos) << r.out;

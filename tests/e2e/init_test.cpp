@@ -1,19 +1,20 @@
 // INIT: finding the programming port, the lines it reports, the location box,
 // the Program button and the log file it opens.
 #include "e2e_test.h"
+#include "expected_texts.h"
 
 #include <regex>
 
 namespace e2e {
 namespace {
 
-const char* const kNotFoundLine = "FT-X device could not be found. Programming port could not be determined.";
+using namespace expected_texts;
 
 struct FoundCase {
     const char* name;
     const char* scenario_file;  // shipped with the simulator
-    const char* found_line;
-    const char* loc_text;       // the box and the log show it unsigned
+    const char* shown_location;  // the list shows it signed
+    const char* loc_text;        // the box and the log show it unsigned
 };
 
 class InitFinds : public testing::TestWithParam<FoundCase> {};
@@ -26,20 +27,19 @@ TEST_P(InitFinds, FirstFtxDeviceReportedInListBoxAndLog) {
     ASSERT_STARTED(st);
     st.init();
     ASSERT_FALSE(st.has_dialog()) << ui::read_dialog(ui::dialogs_of(st.process().pid()).front()).text;
-    EXPECT_EQ(added_lines(st.lines()), std::vector<std::string>{c.found_line}) << show(st.lines());
+    EXPECT_EQ(added_lines(st.lines()), std::vector<std::string>{port_found(c.shown_location)}) << show(st.lines());
     EXPECT_EQ(st.loc_text(), c.loc_text);
     EXPECT_TRUE(st.program_enabled());
     ASSERT_EQ(st.close(), std::optional<DWORD>(0));
-    EXPECT_EQ(st.log_content(), std::string("Log started. Location ID:") + c.loc_text + "\r\n");
+    EXPECT_EQ(st.log_content(), log_started_line(c.loc_text));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     , InitFinds,
-    testing::Values(FoundCase{"OneAdapter", "demo.scn", "Port found at location ID: 289", "289"},
-                    FoundCase{"FirstOfTwo", "two_ftx.scn", "Port found at location ID: 289", "289"},
-                    FoundCase{"OtherTypeSkipped", "other_type_first.scn", "Port found at location ID: 289", "289"},
-                    FoundCase{"TopBitSetShownNegativeInList", "high_location.scn",
-                              "Port found at location ID: -2147483359", "2147483937"}),
+    testing::Values(FoundCase{"OneAdapter", "demo.scn", "289", "289"},
+                    FoundCase{"FirstOfTwo", "two_ftx.scn", "289", "289"},
+                    FoundCase{"OtherTypeSkipped", "other_type_first.scn", "289", "289"},
+                    FoundCase{"TopBitSetShownNegativeInList", "high_location.scn", "-2147483359", "2147483937"}),
     [](const testing::TestParamInfo<FoundCase>& i) { return std::string(i.param.name); });
 
 TEST(Init, WithoutAnFtxDeviceSaysSoAndLeavesProgramDisabled) {
@@ -57,7 +57,7 @@ TEST(Init, WithoutAnFtxDeviceSaysSoAndLeavesProgramDisabled) {
         st.init();
         ASSERT_TRUE(st.process().running()) << "the program died during INIT";
         EXPECT_FALSE(st.has_dialog());
-        EXPECT_EQ(added_lines(st.lines()), (std::vector<std::string>{"", kNotFoundLine})) << show(st.lines());
+        EXPECT_EQ(added_lines(st.lines()), kPortNotFound) << show(st.lines());
         EXPECT_EQ(st.loc_text(), "0");
         EXPECT_FALSE(st.program_enabled());
         EXPECT_TRUE(st.log_files().empty()) << "no log file without a port";
@@ -81,9 +81,9 @@ TEST(Init, TwiceClosesTheFirstLogAndEachReportsItsPort) {
     auto both = st.log_files();
     ASSERT_EQ(both.size(), 2u);
     EXPECT_EQ(open_error(first[0]), 0u) << "the second INIT closes the first log file";
-    EXPECT_EQ(read_file(first[0]), "Log started. Location ID:289\r\n");
+    EXPECT_EQ(read_file(first[0]), log_started_line("289"));
     EXPECT_EQ(open_error(both[1]), DWORD(ERROR_SHARING_VIOLATION));
-    std::vector<std::string> found(2, "Port found at location ID: 289");
+    std::vector<std::string> found(2, port_found("289"));
     EXPECT_EQ(added_lines(st.lines()), found) << show(st.lines());
     EXPECT_TRUE(st.program_enabled());
 }
@@ -109,11 +109,11 @@ TEST(Init, WithinTheSameSecondAppendsToTheSameFile) {
     std::string all;
     for (const auto& f : st.log_files()) all += read_file(f);
     std::string expected;
-    for (int i = 0; i < inits; ++i) expected += "Log started. Location ID:289\r\n";
+    for (int i = 0; i < inits; ++i) expected += log_started_line("289");
     EXPECT_EQ(all, expected) << "every INIT's line kept, none emptied away";
     bool shared = false;
     for (const auto& f : st.log_files())
-        shared = shared || read_file(f) == "Log started. Location ID:289\r\nLog started. Location ID:289\r\n";
+        shared = shared || read_file(f) == log_started_line("289") + log_started_line("289");
     EXPECT_TRUE(shared) << "both INITs of one second write to the same file";
 }
 
@@ -129,9 +129,7 @@ TEST(Init, AfterAFailedInitProgramIsDisabledTheLogClosedAndTheBoxKept) {
     ui::dialog_command(d->hwnd, IDOK);
     ASSERT_TRUE(ui::wait_gone(d->hwnd, 5000));
     st.settle();
-    EXPECT_EQ(added_lines(st.lines()),
-              (std::vector<std::string>{"Port found at location ID: 289", "", kNotFoundLine}))
-        << show(st.lines());
+    EXPECT_EQ(added_lines(st.lines()), concat({port_found("289")}, kPortNotFound)) << show(st.lines());
     EXPECT_FALSE(st.program_enabled());
     EXPECT_EQ(st.loc_text(), "289");
     auto files = st.log_files();
@@ -201,7 +199,7 @@ TEST_F(LogsIsAFile, OkKeepsTheFoundLineAndLeavesProgramDisabled) {
     st->settle();
     EXPECT_TRUE(st->process().running());
     EXPECT_FALSE(st->has_dialog());
-    EXPECT_EQ(added_lines(st->lines()), std::vector<std::string>{"Port found at location ID: 289"});
+    EXPECT_EQ(added_lines(st->lines()), std::vector<std::string>{port_found("289")});
     EXPECT_EQ(st->loc_text(), "289");
     EXPECT_FALSE(st->program_enabled());
     EXPECT_EQ(read_file(st->dir() / "logs"), "in the way");

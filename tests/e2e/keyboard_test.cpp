@@ -1,8 +1,11 @@
 // Keys as the operator presses them: Tab order, Enter, Escape, typing.
 #include "e2e_test.h"
+#include "expected_texts.h"
 
 namespace e2e {
 namespace {
+
+using namespace expected_texts;
 
 // Presses Tab until the focus has come round; returns the names visited.
 std::vector<std::string> tab_round(Station& st, int presses) {
@@ -91,8 +94,8 @@ TEST(Keyboard, EnterOnInitRunsInitAgain) {
     ASSERT_EQ(st.focus(), st.init_btn) << "focus on " << st.focus_name();
     st.key(VK_RETURN);
     std::vector<std::string> expected = kInitialLines;
-    expected.push_back("Port found at location ID: 289");
-    expected.push_back("Port found at location ID: 289");
+    expected.push_back(port_found("289"));
+    expected.push_back(port_found("289"));
     EXPECT_EQ(st.lines(), expected) << show(st.lines());
     EXPECT_TRUE(st.program_enabled());
     EXPECT_EQ(st.trace_calls(), (std::vector<std::string>{"FT_CreateDeviceInfoList", "FT_GetDeviceInfoList",

@@ -2,9 +2,12 @@
 // written before the kill is in the file, since each one went straight to
 // the operating system.
 #include "e2e_test.h"
+#include "expected_texts.h"
 
 namespace e2e {
 namespace {
+
+using namespace expected_texts;
 
 TEST(KillSafety, LogKeepsEveryLineWrittenBeforeTheKill) {
     Station st(one_device(0x121, "serial=\"FT000001\" replace_after_programming"));
@@ -23,12 +26,12 @@ TEST(KillSafety, LogKeepsEveryLineWrittenBeforeTheKill) {
 
     std::vector<std::string> logged = ui::split_lines(st.log_content(), false);
     ASSERT_EQ(logged.size(), 6u) << show(logged);
-    EXPECT_EQ(logged[0], "Log started. Location ID:289");
-    EXPECT_EQ(logged[1], "Old SN: FT000001");
-    EXPECT_EQ(logged[2].rfind("New SN: VEK", 0), 0u);
-    EXPECT_EQ(logged[3], "Old SN: FT000002");
-    EXPECT_EQ(logged[4].rfind("New SN: VEK", 0), 0u);
-    EXPECT_EQ(logged[5], "Old SN: FT000003") << "the killed run's first line";
+    EXPECT_EQ(logged[0], log_started("289"));
+    EXPECT_EQ(logged[1], old_sn("FT000001"));
+    EXPECT_EQ(logged[2].rfind(new_sn("VEK"), 0), 0u);
+    EXPECT_EQ(logged[3], old_sn("FT000002"));
+    EXPECT_EQ(logged[4].rfind(new_sn("VEK"), 0), 0u);
+    EXPECT_EQ(logged[5], old_sn("FT000003")) << "the killed run's first line";
 }
 
 }  // namespace

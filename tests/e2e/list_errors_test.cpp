@@ -2,6 +2,7 @@
 // call's name and the text for its status, one per failing call, in call
 // order; INIT goes on once the operator has closed it.
 #include "e2e_test.h"
+#include "expected_texts.h"
 
 namespace e2e {
 namespace {
@@ -11,8 +12,6 @@ struct ListErrorCase {
     const char* scenario;
     std::vector<std::string> messages;  // dialogs expected, in order
 };
-
-const char* const kNotFoundLine = "FT-X device could not be found. Programming port could not be determined.";
 
 class ListCallFails : public testing::TestWithParam<ListErrorCase> {};
 
@@ -37,7 +36,7 @@ TEST_P(ListCallFails, ShowsOneErrorDialogPerFailedCallThenGoesOn) {
     // Both list calls are made, the second also when the first failed.
     EXPECT_EQ(st.trace_calls(), (std::vector<std::string>{"FT_CreateDeviceInfoList", "FT_GetDeviceInfoList"}));
     // The scenarios leave no FT-X entry to find: INIT ends with the not-found report.
-    EXPECT_EQ(added_lines(st.lines()), (std::vector<std::string>{"", kNotFoundLine})) << show(st.lines());
+    EXPECT_EQ(added_lines(st.lines()), expected_texts::kPortNotFound) << show(st.lines());
     EXPECT_FALSE(st.program_enabled());
     EXPECT_EQ(st.loc_text(), "0");
     EXPECT_TRUE(st.log_files().empty());

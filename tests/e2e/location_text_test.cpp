@@ -2,9 +2,12 @@
 // driver as the same 32 bits; rejected ones end in the standard error dialog
 // before anything is called, added or logged.
 #include "e2e_test.h"
+#include "expected_texts.h"
 
 namespace e2e {
 namespace {
+
+using namespace expected_texts;
 
 struct Accepted {
     std::string text;
@@ -104,7 +107,7 @@ TEST(LocationText, RejectedTextsShowTheErrorDialogAndChangeNothing) {
     ASSERT_TRUE(d);
     ASSERT_TRUE(ui::press_dialog_button(d->hwnd, "Cancel"));
     EXPECT_EQ(st.process().wait_exit(10000), std::optional<DWORD>(0));
-    EXPECT_EQ(st.log_content(), "Log started. Location ID:512\r\n");
+    EXPECT_EQ(st.log_content(), log_started_line("512"));
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The log file's bytes as a whole, after a session of INIT and programming.
 #include "e2e_test.h"
+#include "expected_texts.h"
 
 namespace e2e {
 namespace {
+
+using namespace expected_texts;
 
 TEST(LogFile, HoldsExactlyTheLinesOfTheSessionEndingInCrLf) {
     // A serial number with line breaks and a byte above 0x7F: the breaks are
@@ -15,8 +18,8 @@ TEST(LogFile, HoldsExactlyTheLinesOfTheSessionEndingInCrLf) {
     ASSERT_FALSE(st.has_dialog());
     auto lines = st.lines();
     ASSERT_FALSE(lines.empty());
-    std::string sn = lines.back().find("Elappsed time: ") == 0 && lines.size() >= 2
-                         ? lines[lines.size() - 2].substr(std::string("Programming [ OK ]. SN: ").size())
+    std::string sn = lines.back().find(kElapsed) == 0 && lines.size() >= 2
+                         ? text_after(kProgrammedOk, lines[lines.size() - 2])
                          : std::string();
     ASSERT_EQ(serial_value(sn) >= 0, true) << show(lines);
     // Until the program ends, the log is held against every other writer;
@@ -24,7 +27,7 @@ TEST(LogFile, HoldsExactlyTheLinesOfTheSessionEndingInCrLf) {
     EXPECT_EQ(open_error(st.log_files().at(0)), DWORD(ERROR_SHARING_VIOLATION));
     EXPECT_EQ(open_error(st.log_files().at(0), GENERIC_READ), 0u);
     ASSERT_EQ(st.close(), std::optional<DWORD>(0));
-    EXPECT_EQ(st.log_content(), "Log started. Location ID:289\r\nOld SN: A\\x0D\\x0AB\xe9\r\nNew SN: " + sn + "\r\n");
+    EXPECT_EQ(st.log_content(), log_started_line("289") + record("A\\x0D\\x0AB\xe9", sn));
 }
 
 }  // namespace

@@ -2,14 +2,14 @@
 // lines it reports, the driver calls it makes and what it logs.
 #include "driver_failures.h"
 #include "e2e_test.h"
+#include "expected_texts.h"
 
 #include <cstdlib>
 
 namespace e2e {
 namespace {
 
-const std::string kOkPrefix = "Programming [ OK ]. SN: ";
-
+using namespace expected_texts;
 using driver_failures::kFullRun;
 
 // The calls of the trace without the two list calls of INIT.
@@ -68,7 +68,7 @@ TEST(Program, InitThenEnterProgramsAndVerifiesTheAdapter) {
 
     auto added = added_lines(st.lines());
     ASSERT_EQ(added.size(), 7u) << show(st.lines());
-    std::string sn = added[3].substr(4);
+    std::string sn = text_after(kSerialShown, added[3]);
     long long count = serial_value(sn);
     ASSERT_GE(count, 0) << "not a serial number: " << added[3];
     // The serial number is the local clock's seconds count, low 32 bits. The
@@ -77,9 +77,9 @@ TEST(Program, InitThenEnterProgramsAndVerifiesTheAdapter) {
         << "run the suite in a time zone away from UTC (CTest sets TZ), or local and UTC time look alike";
     EXPECT_GE(count, (before - 1) & 0xffffffffLL) << sn << " is not the local time; UTC count " << utc_seconds();
     EXPECT_LE(count, after & 0xffffffffLL) << sn << " is not the local time; UTC count " << utc_seconds();
-    EXPECT_EQ(added, (std::vector<std::string>{"Port found at location ID: 289", "", "Programming device ...",
-                                               "SN: " + sn, "Verifying ...", kOkPrefix + sn, added[6]}));
-    EXPECT_TRUE(added[6] == "Elappsed time: 2" || added[6] == "Elappsed time: 3") << added[6];
+    const std::string seconds = text_after(kElapsed, added[6]);
+    EXPECT_EQ(added, concat({port_found("289")}, good_run(sn, seconds)));
+    EXPECT_TRUE(seconds == "2" || seconds == "3") << added[6];
     EXPECT_TRUE(st.program_enabled());
     EXPECT_EQ(st.loc_text(), "289");
 
@@ -119,7 +119,7 @@ TEST(Program, InitThenEnterProgramsAndVerifiesTheAdapter) {
     EXPECT_EQ(trace_field(program[0], "serial"), "\"" + sn + "\"");
 
     ASSERT_EQ(st.close(), std::optional<DWORD>(0));
-    EXPECT_EQ(st.log_content(), "Log started. Location ID:289\r\nOld SN: FT000001\r\nNew SN: " + sn + "\r\n");
+    EXPECT_EQ(st.log_content(), log_started_line("289") + record("FT000001", sn));
 }
 
 TEST(Program, AfterAClickOnProgramEachEnterProgramsTheNextAdapter) {
@@ -133,15 +133,13 @@ TEST(Program, AfterAClickOnProgramEachEnterProgramsTheNextAdapter) {
     st.key(VK_RETURN);
     std::vector<std::string> serials;
     for (const auto& l : st.lines())
-        if (l.compare(0, kOkPrefix.size(), kOkPrefix) == 0) serials.push_back(l.substr(kOkPrefix.size()));
+        if (l.rfind(kProgrammedOk, 0) == 0) serials.push_back(text_after(kProgrammedOk, l));
     ASSERT_EQ(serials.size(), 3u) << show(st.lines());
     EXPECT_LT(serial_value(serials[0]), serial_value(serials[1]));
     EXPECT_LT(serial_value(serials[1]), serial_value(serials[2]));
     ASSERT_EQ(st.close(), std::optional<DWORD>(0));
-    EXPECT_EQ(st.log_content(), "Log started. Location ID:289\r\n"
-                                "Old SN: FT000001\r\nNew SN: " + serials[0] + "\r\n"
-                                "Old SN: FT000002\r\nNew SN: " + serials[1] + "\r\n"
-                                "Old SN: FT000003\r\nNew SN: " + serials[2] + "\r\n");
+    EXPECT_EQ(st.log_content(), log_started_line("289") + record("FT000001", serials[0]) +
+                                    record("FT000002", serials[1]) + record("FT000003", serials[2]));
 }
 
 TEST(Program, LocationWithTheTopBitSetReachesTheAdapter) {
@@ -168,7 +166,8 @@ TEST(Program, LocationWithTheTopBitSetReachesTheAdapter) {
     }
     st.click(st.program_btn);
     ASSERT_FALSE(st.lines().empty());
-    EXPECT_EQ(st.lines()[st.lines().size() - 2].compare(0, kOkPrefix.size(), kOkPrefix), 0) << show(st.lines());
+    EXPECT_EQ(st.lines()[st.lines().size() - 2].compare(0, kProgrammedOk.size(), kProgrammedOk), 0)
+        << show(st.lines());
     for (const auto& line : trace_lines_of(st, "FT_OpenEx")) EXPECT_EQ(trace_field(line, "loc"), "0x80000121") << line;
 }
 
@@ -177,7 +176,8 @@ struct FailCase {
     std::string name;
     std::string scenario;             // adapter FT000001 at 289, plus failures
     const char* loc_text;             // typed into the box before Program; nullptr: as INIT left it
-    std::vector<std::string> added;   // lines added by the run; <SN> stands for its serial number
+    Reached reached;                  // the lines of a good run it shows
+    std::string last;                 // then the line it stops with
     std::vector<std::string> calls;   // device calls of the run
     std::string log_after_first;      // the log after its first line
 };
@@ -188,22 +188,16 @@ std::vector<FailCase> fail_cases() {
     using namespace driver_failures;
     std::vector<FailCase> cases;
     for (const Failure& f : kFailures)
-        cases.push_back({f.name, kAdapter + fail_line(f, f.status), nullptr, run_lines(f, f.status, "<SN>"),
+        cases.push_back({f.name, kAdapter + fail_line(f, f.status), nullptr, f.reached, last_line(f, f.status),
                          calls_made(f), f.log});
-    const std::vector<std::string> before = {"", "Programming device ..."};
-    auto lines_then = [&](std::vector<std::string> more) {
-        more.insert(more.begin(), before.begin(), before.end());
-        return more;
-    };
-    cases.push_back({"NoDeviceAtTheLocation", kAdapter, "290", lines_then({"Open device command failed: 2"}),
+    cases.push_back({"NoDeviceAtTheLocation", kAdapter, "290", Reached::Start, "Open device command failed: 2",
                      {"FT_OpenEx"}, ""});
     cases.push_back({"NotAnFtxDevice", "device loc=0x111 type=5 serial=\"A5000001\"\n" + kAdapter, "273",
-                     lines_then({"Read EEPROM command failed. Possibly not FT-x device: 11"}),
-                     {"FT_OpenEx", "FT_EEPROM_Read", "FT_Close"}, "Old SN: \r\n"});
+                     Reached::Start, "Read EEPROM command failed. Possibly not FT-x device: 11",
+                     {"FT_OpenEx", "FT_EEPROM_Read", "FT_Close"}, old_sn_line("")});
     cases.push_back({"SerialDoesNotMatchShowsZero",
                      "device loc=0x121 serial=\"FT000001\" readback_serial=\"FT000001\"\n", nullptr,
-                     lines_then({"SN: <SN>", "Verifying ...", "Programming failed. SN does not match !!: 0"}),
-                     kFullRun, "Old SN: FT000001\r\n"});
+                     Reached::Verifying, kMismatchLine, kFullRun, old_sn_line("FT000001")});
     return cases;
 }
 
@@ -225,22 +219,15 @@ TEST_P(ProgramStops, AtTheFirstFailingCallWithOneLineCarryingItsStatus) {
     std::vector<std::string> added(lines.begin() + long(std::min(before, lines.size())), lines.end());
     std::string sn;
     for (const auto& l : added)
-        if (l.compare(0, 4, "SN: ") == 0) sn = l.substr(4);
-    std::vector<std::string> expected;
-    for (auto l : c.added) {
-        size_t p = l.find("<SN>");
-        if (p != std::string::npos) l.replace(p, 4, sn);
-        expected.push_back(l);
-    }
-    EXPECT_EQ(added, expected) << show(lines);
+        if (l.rfind(kSerialShown, 0) == 0) sn = text_after(kSerialShown, l);
+    EXPECT_EQ(added, stopped_run(c.reached, sn, c.last)) << show(lines);
     EXPECT_EQ(device_calls(st), c.calls) << show(st.trace());
     // The run leaves the window as it was.
     EXPECT_TRUE(st.program_enabled());
     EXPECT_EQ(st.loc_text(), loc_before);
 
     ASSERT_EQ(st.close(), std::optional<DWORD>(0));
-    std::string first = "Log started. Location ID:289\r\n";
-    EXPECT_EQ(st.log_content(), first + c.log_after_first);
+    EXPECT_EQ(st.log_content(), log_started_line("289") + c.log_after_first);
 }
 
 INSTANTIATE_TEST_SUITE_P(, ProgramStops, testing::ValuesIn(fail_cases()),

@@ -3,6 +3,7 @@
 // back while a station runs (E2E_CLOCK_FILE: the run is under faketime).
 #include "console_run.h"
 #include "e2e_test.h"
+#include "expected_texts.h"
 
 #include <map>
 #include <set>
@@ -19,7 +20,7 @@ void count_new_serials(const Station& st, std::map<std::string, int>& counts) {
     for (const fs::path& file : st.log_files()) {
         std::istringstream lines(read_file(file));
         for (std::string line; std::getline(lines, line);)
-            if (line.rfind("New SN: ", 0) == 0) ++counts[line.substr(8, 11)];
+            if (line.rfind(expected_texts::kNewSn, 0) == 0) ++counts[line.substr(expected_texts::kNewSn.size(), 11)];
     }
 }
 
@@ -109,7 +110,7 @@ TEST_F(RecordsE2E, ReadsTheLogOfARunningStation) {
     EXPECT_EQ(r.exit_code, 0u) << r.out;
     EXPECT_EQ(report_lines(r.out, "  station S1: 1 adapter(s) programmed").size(), 1u) << r.out;
     st.click(st.program_btn);
-    EXPECT_EQ(report_lines(st.log_content(), "New SN: ").size(), 2u) << st.log_content();
+    EXPECT_EQ(report_lines(st.log_content(), expected_texts::kNewSn).size(), 2u) << st.log_content();
     EXPECT_EQ(st.close(), std::optional<DWORD>(0));
 }
 

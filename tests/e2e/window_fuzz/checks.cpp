@@ -2,6 +2,9 @@
 
 #include <sstream>
 
+#include "driver_failures.h"
+#include "expected_texts.h"
+
 namespace window_fuzz {
 
 namespace {
@@ -18,7 +21,7 @@ std::string field(const std::string& line, const std::string& name) {
     return line.substr(start, line.find(' ', start) - start);
 }
 
-std::vector<std::string> lines_starting(const std::string& text, const char* a, const char* b) {
+std::vector<std::string> lines_starting(const std::string& text, const std::string& a, const std::string& b) {
     std::vector<std::string> out;
     std::istringstream s(text);
     std::string line;
@@ -56,14 +59,13 @@ std::vector<std::string> expected_log(const std::vector<Call>& run) {
     std::vector<std::string> lines;
     if (run.empty() || run[0].name != "FT_OpenEx" || run[0].status != 0) return lines;
     if (run.size() < 2 || run[1].name != "FT_EEPROM_Read") return lines;
-    lines.push_back("Old SN: " + (run[1].status == 0 ? run[1].serial : std::string()));
+    lines.push_back(expected_texts::old_sn(run[1].status == 0 ? run[1].serial : std::string()));
     // Ended well: the eight calls of a run, each fine, and the serial read back
     // is the one written.
-    const char* const kWell[] = {"FT_OpenEx",    "FT_EEPROM_Read", "FT_EEPROM_Program", "FT_CyclePort",
-                                 "FT_Close",     "FT_OpenEx",      "FT_EEPROM_Read",    "FT_Close"};
-    bool well = run.size() == 8;
-    for (size_t i = 0; well && i < 8; ++i) well = run[i].name == kWell[i] && run[i].status == 0;
-    if (well && run[6].serial == run[2].serial) lines.push_back("New SN: " + run[2].serial);
+    const std::vector<std::string>& full = driver_failures::kFullRun;
+    bool well = run.size() == full.size();
+    for (size_t i = 0; well && i < full.size(); ++i) well = run[i].name == full[i] && run[i].status == 0;
+    if (well && run[6].serial == run[2].serial) lines.push_back(expected_texts::new_sn(run[2].serial));
     return lines;
 }
 
@@ -144,7 +146,7 @@ std::optional<std::string> check_runs_logged(const std::vector<Call>& calls, con
     std::vector<std::string> expected;
     for (const auto& run : runs_of(calls))
         for (const auto& line : expected_log(run)) expected.push_back(line);
-    const std::vector<std::string> actual = lines_starting(log, "Old SN: ", "New SN: ");
+    const std::vector<std::string> actual = lines_starting(log, expected_texts::kOldSn, expected_texts::kNewSn);
     if (actual == expected) return std::nullopt;
     std::string out = "serial numbers in the log differ from the runs in the trace: expected";
     for (const auto& l : expected) out += " [" + l + "]";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "csv_writer.h"
+#include "expected_texts.h"
 #include "html_report.h"
 #include "record_book.h"
 #include "records_run.h"
@@ -16,6 +17,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using namespace expected_texts;
 
 class RecordsRunTest : public testing::Test {
 protected:
@@ -31,7 +34,7 @@ protected:
     // A log file in STATION/logs, lines joined with CR LF (and one at the end).
     fs::path log(const std::string& station, const std::string& name, const std::vector<std::string>& lines) {
         std::string bytes;
-        for (const auto& l : lines) bytes += l + "\r\n";
+        for (const auto& l : lines) bytes += log_line(l);
         return write(root_ / station / "logs" / name, bytes);
     }
     fs::path write(const fs::path& p, const std::string& bytes) {
@@ -65,13 +68,12 @@ protected:
 // one second, a failed run: everything the report says about them.
 TEST_F(RecordsRunTest, FindsDuplicatesAcrossAndWithinStationsAndAClockSetBack) {
     log("A", "2024-03-15-10-00-00.log",
-        {"Log started. Location ID:289", "Old SN: FT000001", "New SN: VEK65F45B68", "Old SN: FT0\\x0D,\"2",
-         "Log started. Location ID:290", "Old SN: FT000003", "New SN: VEK65F45B6C"});
+        {log_started("289"), old_sn("FT000001"), new_sn("VEK65F45B68"), old_sn("FT0\\x0D,\"2"), log_started("290"),
+         old_sn("FT000003"), new_sn("VEK65F45B6C")});
     // Later by name, earlier by the serial number: the clock went back.
-    log("A", "2024-03-15-10-00-05.log", {"Log started. Location ID:289", "Old SN: FT000004", "New SN: VEK65F45B6A"});
+    log("A", "2024-03-15-10-00-05.log", {log_started("289"), old_sn("FT000004"), new_sn("VEK65F45B6A")});
     log("B", "2024-03-15-10-00-00.log",
-        {"Log started. Location ID:17", "Old SN: FT000009", "New SN: VEK65F45B68", "Old SN: FT00000A",
-         "New SN: VEK65F45B6A"});
+        {log_started("17"), old_sn("FT000009"), new_sn("VEK65F45B68"), old_sn("FT00000A"), new_sn("VEK65F45B6A")});
 
     const fs::path csv = root_ / "out.csv", html = root_ / "out.html";
     ASSERT_EQ(run({"A", "B", "--csv", csv.string(), "--html", html.string()}), kExitFindings) << out_;
@@ -106,8 +108,8 @@ TEST_F(RecordsRunTest, FindsDuplicatesAcrossAndWithinStationsAndAClockSetBack) {
 }
 
 TEST_F(RecordsRunTest, CleanLogsExitZeroAndNamedStationsAndTheLogsFolderItselfAreTaken) {
-    log("line1", "2024-03-15-10-00-00.log", {"Log started. Location ID:289", "Old SN: FT1", "New SN: VEK65F45B68"});
-    log("line2", "2024-03-15-10-00-00.log", {"Log started. Location ID:289"});
+    log("line1", "2024-03-15-10-00-00.log", {log_started("289"), old_sn("FT1"), new_sn("VEK65F45B68")});
+    log("line2", "2024-03-15-10-00-00.log", {log_started("289")});
     EXPECT_EQ(run({"--station", "left=" + (root_ / "line1").string(), "line2/logs"}), kExitClean) << out_;
     EXPECT_TRUE(said("station left: 1 adapter(s)")) << out_;
     EXPECT_TRUE(said("station line2: 0 adapter(s)")) << out_;
@@ -157,8 +159,8 @@ TEST_F(RecordsRunTest, BinaryFileIsReportedLineByLineUpToALimitAndTheRestCounted
 }
 
 TEST_F(RecordsRunTest, FileGoneBetweenListingAndReadingIsAFinding) {
-    const fs::path gone = log("A", "2024-03-15-10-00-00.log", {"Log started. Location ID:1"});
-    log("A", "2024-03-15-10-00-01.log", {"Log started. Location ID:1", "Old SN: FT1", "New SN: VEK65F45B68"});
+    const fs::path gone = log("A", "2024-03-15-10-00-00.log", {log_started("1")});
+    log("A", "2024-03-15-10-00-01.log", {log_started("1"), old_sn("FT1"), new_sn("VEK65F45B68")});
     const RecordsOptions options = parse_command_line({(root_ / "A").string()});
     const RecordsPlan plan = plan_records(options);
     fs::remove(gone);
@@ -169,7 +171,7 @@ TEST_F(RecordsRunTest, FileGoneBetweenListingAndReadingIsAFinding) {
 }
 
 TEST_F(RecordsRunTest, UsageAndFolderErrorsAreThrownForExitCodeTwo) {
-    log("A", "2024-03-15-10-00-00.log", {"Log started. Location ID:1"});
+    log("A", "2024-03-15-10-00-00.log", {log_started("1")});
     write(root_ / "file", "x");
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{}, {"--csv"}, {"A", "--csv", "x", "--csv", "y"}, {"--station", "A"},

@@ -16,9 +16,12 @@
 #include <vector>
 
 #include "exceptions.h"
+#include "expected_texts.h"
 #include "fake_file_system.h"
 
 namespace {
+
+using namespace expected_texts;
 
 const std::string kPath = "logs\\2017-03-09-14-05-07.log";
 
@@ -74,25 +77,23 @@ TEST_F(LogFileTest, OpenCreatesTheDirectoryThenTheFile) {
 
 TEST_F(LogFileTest, LinesAreTheTextThenCrLfAsTwoWrites) {
     auto log = LogFile::open(kPath);
-    EXPECT_EQ(log->write_line("Log started. Location ID:289"), std::nullopt);
-    EXPECT_EQ(log->write_line("Old SN: FT4XQ\r\nNew SN: VEK00000000"), std::nullopt);
+    EXPECT_EQ(log->write_line(log_started("289")), std::nullopt);
+    EXPECT_EQ(log->write_line(old_sn("FT4XQ\r\nNew SN: VEK00000000")), std::nullopt);
     EXPECT_EQ(log->write_line(""), std::nullopt);
-    EXPECT_EQ(fs_.files[kPath],
-              "Log started. Location ID:289\r\n"
-              "Old SN: FT4XQ\\x0D\\x0ANew SN: VEK00000000\r\n"
-              "\r\n");
+    const std::string escaped = old_sn("FT4XQ\\x0D\\x0ANew SN: VEK00000000");
+    EXPECT_EQ(fs_.files[kPath], log_started_line("289") + log_line(escaped) + log_line(""));
     // Text and line end are separate writes; an empty text may skip its write.
     std::vector<std::size_t> sizes = fs_.write_sizes;
     sizes.erase(std::remove(sizes.begin(), sizes.end(), 0u), sizes.end());
-    EXPECT_EQ(sizes, (std::vector<std::size_t>{28, 2, 40, 2, 2}));
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{log_started("289").size(), 2, escaped.size(), 2, 2}));
 }
 
 TEST_F(LogFileTest, AnExistingFileIsAppendedTo) {
     fs_.directories.insert("logs");
-    fs_.files[kPath] = "Log started. Location ID:289\r\nOld SN: A\r\n";
+    fs_.files[kPath] = log_started_line("289") + old_sn_line("A");
     auto log = LogFile::open(kPath);
-    log->write_line("New SN: VEK65F45B68");
-    EXPECT_EQ(fs_.files[kPath], "Log started. Location ID:289\r\nOld SN: A\r\nNew SN: VEK65F45B68\r\n");
+    log->write_line(new_sn("VEK65F45B68"));
+    EXPECT_EQ(fs_.files[kPath], log_started_line("289") + record("A", "VEK65F45B68"));
 }
 
 TEST_F(LogFileTest, IncompleteWritesReportOneCodePerLine) {
@@ -165,14 +166,13 @@ TEST_F(RealLogFileTest, WritesUnderLogsAndAppendsOnReopen) {
     const std::string stamp = "2017-03-09-14-05-07";
     {
         auto log = LogFile::open(log_path(stamp));
-        EXPECT_EQ(log->write_line("Log started. Location ID:289"), std::nullopt);
-        EXPECT_EQ(log->write_line("Old SN: \xE9\\"), std::nullopt);
+        EXPECT_EQ(log->write_line(log_started("289")), std::nullopt);
+        EXPECT_EQ(log->write_line(old_sn("\xE9\\")), std::nullopt);
         // Written straight through: visible before the file is closed.
-        EXPECT_EQ(read_file("logs/" + stamp + ".log"), "Log started. Location ID:289\r\nOld SN: \xE9\\x5C\r\n");
+        EXPECT_EQ(read_file("logs/" + stamp + ".log"), log_started_line("289") + old_sn_line("\xE9\\x5C"));
     }
-    LogFile::open(log_path(stamp))->write_line("New SN: VEK65F45B68");
-    EXPECT_EQ(read_file("logs/" + stamp + ".log"),
-              "Log started. Location ID:289\r\nOld SN: \xE9\\x5C\r\nNew SN: VEK65F45B68\r\n");
+    LogFile::open(log_path(stamp))->write_line(new_sn("VEK65F45B68"));
+    EXPECT_EQ(read_file("logs/" + stamp + ".log"), log_started_line("289") + record("\xE9\\x5C", "VEK65F45B68"));
 }
 
 // The open flags of this process's descriptor for `path`, from /proc; -1 when

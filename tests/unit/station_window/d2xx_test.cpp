@@ -2,6 +2,7 @@
 #include "station_fixture.h"
 
 #include "d2xx.h"
+#include "expected_texts.h"
 
 namespace {
 
@@ -110,5 +111,5 @@ TEST_F(DeviceListTest, ACountBeyondTheListIsNeverReadPastItsEnd) {
     EXPECT_EQ(DeviceInfoList.size(), 1u);
     EXPECT_EQ(usable_device_count(), 1u);
     init();  // scans within the list only (AddressSanitizer would object otherwise)
-    EXPECT_EQ(added_lines().back(), "FT-X device could not be found. Programming port could not be determined.");
+    EXPECT_EQ(added_lines().back(), expected_texts::kPortNotFound.back());
 }

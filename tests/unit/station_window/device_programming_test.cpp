@@ -5,12 +5,14 @@
 
 #include "driver_failures.h"
 #include "eeprom_template.h"
+#include "expected_texts.h"
 
 namespace {
 
 const std::string kSerial = "VEK65F45B68";  // 2024-03-15 14:30:00 local time
-const std::string kLogStart = "Log started. Location ID:289\r\n";
+using namespace expected_texts;
 using driver_failures::kFullRun;
+const std::string kLogStart = log_started_line("289");
 
 }  // namespace
 
@@ -36,9 +38,8 @@ protected:
 TEST_F(ProgramTest, SuccessfulRunWritesVerifiesReportsAndLogs) {
     std::vector<std::string> calls = init_and_program(driver_failures::kAdapter);
     EXPECT_EQ(calls, kFullRun);
-    EXPECT_EQ(run_lines(), (std::vector<std::string>{"", "Programming device ...", "SN: " + kSerial, "Verifying ...",
-                                                    "Programming [ OK ]. SN: " + kSerial, "Elappsed time: 2"}));
-    EXPECT_EQ(log_content(), kLogStart + "Old SN: FT000001\r\nNew SN: " + kSerial + "\r\n");
+    EXPECT_EQ(run_lines(), good_run(kSerial));
+    EXPECT_EQ(log_content(), kLogStart + record("FT000001", kSerial));
     EXPECT_EQ(fake_clock::sleeps(), std::vector<unsigned>{2000});
 
     auto device = sim::device_at(0x121);
@@ -78,19 +79,19 @@ TEST_F(ProgramTest, ReadBackDifferingOnlyInLetterCaseIsAMismatch) {
     std::vector<std::string> calls =
         init_and_program("device loc=0x121 serial=\"FT000001\" readback_serial=\"vek65f45b68\"\n");
     EXPECT_EQ(calls, kFullRun);
-    EXPECT_EQ(run_lines().back(), "Programming failed. SN does not match !!: 0");
-    EXPECT_EQ(log_content(), kLogStart + "Old SN: FT000001\r\n");
+    EXPECT_EQ(run_lines().back(), driver_failures::kMismatchLine);
+    EXPECT_EQ(log_content(), kLogStart + old_sn_line("FT000001"));
     EXPECT_EQ(sim::open_handle_count(), 0u);
 }
 
 TEST_F(ProgramTest, DeviceTextsAreBoundedAndCannotForgeLogLines) {
     const std::string full(64, 'A');  // fills the buffer with no terminating NUL
     init_and_program("device loc=0x121 serial=\"" + full + "\"\n");
-    EXPECT_EQ(log_content(), kLogStart + "Old SN: " + full + "\r\nNew SN: " + kSerial + "\r\n");
+    EXPECT_EQ(log_content(), kLogStart + record(full, kSerial));
 
     fresh_station();
     init_and_program("device loc=0x121 serial=\"X\\r\\nNew SN: \\\\Y\"\n");
-    EXPECT_EQ(log_content(), kLogStart + "Old SN: X\\x0D\\x0ANew SN: \\x5CY\r\nNew SN: " + kSerial + "\r\n");
+    EXPECT_EQ(log_content(), kLogStart + record("X\\x0D\\x0ANew SN: \\x5CY", kSerial));
 }
 
 TEST_F(ProgramTest, RejectedLocationTextChangesNothing) {
@@ -133,8 +134,6 @@ TEST_F(ProgramTest, AdapterAfterAdapterEachGetsItsOwnSerial) {
     fake_clock::advance_milliseconds(5000);
     program();
     program();  // the same adapter programmed again takes a new number too
-    EXPECT_EQ(log_content(), kLogStart +
-                                "Old SN: FT000001\r\nNew SN: VEK65F45B68\r\n"
-                                "Old SN: FT000002\r\nNew SN: VEK65F45B6F\r\n"
-                                "Old SN: FT000003\r\nNew SN: VEK65F45B71\r\n");
+    EXPECT_EQ(log_content(), kLogStart + record("FT000001", "VEK65F45B68") + record("FT000002", "VEK65F45B6F") +
+                                 record("FT000003", "VEK65F45B71"));
 }

@@ -3,10 +3,12 @@
 #include "station_fixture.h"
 
 #include "d2xx.h"
+#include "expected_texts.h"
 
 namespace {
-const std::string kNotFound = "FT-X device could not be found. Programming port could not be determined.";
-}
+using expected_texts::kPortNotFound;
+using expected_texts::port_found;
+}  // namespace
 
 using ListFaultTest = StationTest;
 
@@ -29,7 +31,7 @@ TEST_F(ListFaultTest, EachListCallFailingWithEachStatus) {
             EXPECT_EQ(widgets.dialogs()[0].text.empty(), status > 17);
             // The count said one device but the list came back empty-handed: its
             // zeroed entry is no FT-X device.
-            EXPECT_EQ(added_lines(), (std::vector<std::string>{"", kNotFound}));
+            EXPECT_EQ(added_lines(), kPortNotFound);
             EXPECT_FALSE(form->BitBtn2->enabled());
         }
     }
@@ -41,13 +43,13 @@ TEST_F(ListFaultTest, DevicesComingAndGoingBetweenTheTwoListCalls) {
         std::vector<std::string> lines;
     } cases[] = {
         // Appears after counting: the list call writes only as many as were counted.
-        {"device loc=0x111 type=5\ndevice loc=0x121 appears_after_count\n", {"", kNotFound}},
+        {"device loc=0x111 type=5\ndevice loc=0x121 appears_after_count\n", kPortNotFound},
         // Vanishes after counting: the list holds more room than entries.
-        {"device loc=0x111 vanishes_after_count\ndevice loc=0x121\n", {"Port found at location ID: 289"}},
-        {"device loc=0x121 vanishes_after_count\n", {"", kNotFound}},
+        {"device loc=0x111 vanishes_after_count\ndevice loc=0x121\n", {port_found("289")}},
+        {"device loc=0x121 vanishes_after_count\n", kPortNotFound},
         // A library that claims more entries than it wrote, and more than fit.
-        {"device loc=0x111 type=5\ndevice loc=0x121\nlist_over_report 1000\n", {"Port found at location ID: 289"}},
-        {"device loc=0x111 type=5\nlist_over_report 4294967295\n", {"", kNotFound}},
+        {"device loc=0x111 type=5\ndevice loc=0x121\nlist_over_report 1000\n", {port_found("289")}},
+        {"device loc=0x111 type=5\nlist_over_report 4294967295\n", kPortNotFound},
     };
     for (const Case& c : cases) {
         fresh_station();

@@ -2,18 +2,20 @@
 // lost in whole or in part is reported, the operation in progress goes on,
 // and Program stays disabled until an INIT gets its first line through.
 #include "driver_failures.h"
+#include "expected_texts.h"
 #include "station_fixture.h"
 
 namespace {
 
 using Plan = FakeFileSystem::Plan;
 using driver_failures::kListCalls;
+using namespace expected_texts;
 
 const std::string kLogPath = "logs\\2024-03-15-14-30-00.log";
-const std::string kFirstLine = "Log started. Location ID:289\r\n";
+const std::string kFirstLine = log_started_line("289");
 const std::string kSerial = "VEK65F45B68";  // 2024-03-15 14:30:00 local time
 // What an earlier INIT in the same second left in the file.
-const std::string kEarlier = kFirstLine + "Old SN: FT000000\r\nNew SN: VEK65F45B00\r\n";
+const std::string kEarlier = kFirstLine + record("FT000000", "VEK65F45B00");
 
 }  // namespace
 
@@ -35,12 +37,12 @@ TEST_F(LogFailureTest, InitWhoseFirstLineIsLostLeavesProgramDisabled) {
     struct Case {
         const char* what;
         std::size_t space_left;
-        const char* report;
+        std::string report;
         std::string written;  // what reached the file of the line
     } cases[] = {
-        {"disk full", 0, "Log write failed: 112", ""},
-        {"text cut short", 10, "Log write failed: 0", "Log starte"},
-        {"line end lost", 28, "Log write failed: 112", "Log started. Location ID:289"},
+        {"disk full", 0, log_write_failed(112), ""},
+        {"text cut short", 10, log_write_failed(0), log_started("289").substr(0, 10)},
+        {"line end lost", log_started("289").size(), log_write_failed(112), log_started("289")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -50,7 +52,7 @@ TEST_F(LogFailureTest, InitWhoseFirstLineIsLostLeavesProgramDisabled) {
         files.space_left = c.space_left;
         sim::load_scenario_text("device loc=0x121\n");
         init();
-        EXPECT_EQ(added_lines(), (std::vector<std::string>{"Port found at location ID: 289", c.report}));
+        EXPECT_EQ(added_lines(), (std::vector<std::string>{port_found("289"), c.report}));
         EXPECT_FALSE(form->BitBtn2->enabled());
         EXPECT_EQ(files.files[kLogPath], kEarlier + c.written) << "the earlier bytes stay as they were";
         expect_program_refused();
@@ -60,13 +62,11 @@ TEST_F(LogFailureTest, InitWhoseFirstLineIsLostLeavesProgramDisabled) {
         files.space_left = SIZE_MAX;
         init();
         EXPECT_TRUE(form->BitBtn2->enabled());
-        EXPECT_EQ(last_line(), "Port found at location ID: 289");
+        EXPECT_EQ(last_line(), port_found("289"));
     }
 }
 
 TEST_F(LogFailureTest, LineLostInARunIsReportedTheRunGoesOnAndProgramStaysDisabled) {
-    const std::vector<std::string> full_run = {"FT_OpenEx", "FT_EEPROM_Read", "FT_EEPROM_Program", "FT_CyclePort",
-                                              "FT_Close",  "FT_OpenEx",      "FT_EEPROM_Read",    "FT_Close"};
     struct Case {
         const char* what;
         std::size_t space_after_init;
@@ -74,18 +74,12 @@ TEST_F(LogFailureTest, LineLostInARunIsReportedTheRunGoesOnAndProgramStaysDisabl
         std::vector<std::string> run_lines;
         std::string logged;  // the run's bytes in the file
     } cases[] = {
-        {"disk full after the first line",
-         0,
-         {},
-         {"", "Programming device ...", "Log write failed: 112", "SN: " + kSerial, "Verifying ...",
-          "Programming [ OK ]. SN: " + kSerial, "Elappsed time: 2", "Log write failed: 112"},
-         ""},
+        {"disk full after the first line", 0, {}, good_run_losing_lines(kSerial, 112, 112), ""},
         {"line end of the new serial number cut short",
          SIZE_MAX,
          {{}, {}, {}, {false, 0, 1}},
-         {"", "Programming device ...", "SN: " + kSerial, "Verifying ...", "Programming [ OK ]. SN: " + kSerial,
-          "Elappsed time: 2", "Log write failed: 0"},
-         "Old SN: FT000001\r\nNew SN: " + kSerial + "\r"},
+         good_run_losing_lines(kSerial, std::nullopt, 0),
+         old_sn_line("FT000001") + new_sn(kSerial) + "\r"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -101,7 +95,8 @@ TEST_F(LogFailureTest, LineLostInARunIsReportedTheRunGoesOnAndProgramStaysDisabl
         std::vector<std::string> all = lines();
         EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()), c.run_lines);
         std::vector<std::string> calls = trace_calls();
-        EXPECT_EQ(std::vector<std::string>(calls.begin() + 2, calls.end()), full_run) << "every step still runs";
+        EXPECT_EQ(std::vector<std::string>(calls.begin() + 2, calls.end()), driver_failures::kFullRun)
+            << "every step still runs";
         EXPECT_EQ(log_content(), kFirstLine + c.logged);
         EXPECT_FALSE(form->BitBtn2->enabled());
         EXPECT_FALSE(tk::headless::HeadlessWidgetSet::native_enabled(*form->BitBtn2)) << "as the screen shows it";

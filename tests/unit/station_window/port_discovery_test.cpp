@@ -2,9 +2,10 @@
 #include "station_fixture.h"
 
 #include "d2xx.h"
+#include "expected_texts.h"
 
 namespace {
-const std::string kNotFound = "FT-X device could not be found. Programming port could not be determined.";
+using namespace expected_texts;
 const std::string kLogPath = "logs\\2024-03-15-14-30-00.log";
 }  // namespace
 
@@ -13,24 +14,24 @@ using PortDiscoveryTest = StationTest;
 TEST_F(PortDiscoveryTest, FindsTheFirstFtxDeviceInListOrder) {
     struct Case {
         const char* scenario;
-        const char* found_line;
+        const char* shown_location;  // signed in the list
         const char* location;
     } cases[] = {
-        {"device loc=0x121\n", "Port found at location ID: 289", "289"},
-        {"device loc=0x121\ndevice loc=0x131\n", "Port found at location ID: 289", "289"},
-        {"device loc=0x111 type=5\ndevice loc=0x131\n", "Port found at location ID: 305", "305"},
-        {"device loc=0x80000121\n", "Port found at location ID: -2147483359", "2147483937"},
-        {"device loc=0xFFFFFFFF\n", "Port found at location ID: -1", "4294967295"},
+        {"device loc=0x121\n", "289", "289"},
+        {"device loc=0x121\ndevice loc=0x131\n", "289", "289"},
+        {"device loc=0x111 type=5\ndevice loc=0x131\n", "305", "305"},
+        {"device loc=0x80000121\n", "-2147483359", "2147483937"},
+        {"device loc=0xFFFFFFFF\n", "-1", "4294967295"},
     };
     for (const Case& c : cases) {
         fresh_station();
         sim::load_scenario_text(c.scenario);
         init();
-        EXPECT_EQ(added_lines(), std::vector<std::string>{c.found_line}) << c.scenario;
+        EXPECT_EQ(added_lines(), std::vector<std::string>{port_found(c.shown_location)}) << c.scenario;
         EXPECT_EQ(form->LocEdit->text(), c.location);
         EXPECT_TRUE(form->BitBtn2->enabled());
         EXPECT_EQ(files.files.count(kLogPath), 1u);
-        EXPECT_EQ(log_content(), std::string("Log started. Location ID:") + c.location + "\r\n");
+        EXPECT_EQ(log_content(), log_started_line(c.location));
     }
 }
 
@@ -42,7 +43,7 @@ TEST_F(PortDiscoveryTest, NoFtxDeviceSaysSoAndLeavesProgramDisabled) {
         sim::load_scenario_text(scenario);
         init();
         std::vector<std::string> added = added_lines();
-        EXPECT_EQ(std::vector<std::string>(added.end() - 2, added.end()), (std::vector<std::string>{"", kNotFound}));
+        EXPECT_EQ(std::vector<std::string>(added.end() - 2, added.end()), kPortNotFound);
         EXPECT_FALSE(form->BitBtn2->enabled());
         EXPECT_EQ(LogStream, nullptr) << "the earlier log file is closed";
         EXPECT_EQ(form->LocEdit->text(), "289") << "the box keeps the last port found";
@@ -54,18 +55,17 @@ TEST_F(PortDiscoveryTest, ListFailureIsReportedAndInitGoesOnWithWhatTheListHolds
     init();
     ASSERT_EQ(widgets.dialogs().size(), 1u);
     EXPECT_EQ(widgets.dialogs()[0].text, "FT_CreateDeviceInfoList - General IO error...");
-    EXPECT_EQ(added_lines(), (std::vector<std::string>{"", kNotFound}));
+    EXPECT_EQ(added_lines(), kPortNotFound);
     init();
-    EXPECT_EQ(added_lines().back(), "Port found at location ID: 289");
+    EXPECT_EQ(added_lines().back(), port_found("289"));
 }
 
 TEST_F(PortDiscoveryTest, SecondInitInTheSameSecondAppendsToTheSameLog) {
     sim::load_scenario_text("device loc=0x121\n");
     init();
     init();
-    EXPECT_EQ(added_lines(), (std::vector<std::string>{"Port found at location ID: 289",
-                                                      "Port found at location ID: 289"}));
-    EXPECT_EQ(log_content(), "Log started. Location ID:289\r\nLog started. Location ID:289\r\n");
+    EXPECT_EQ(added_lines(), (std::vector<std::string>{port_found("289"), port_found("289")}));
+    EXPECT_EQ(log_content(), log_started_line("289") + log_started_line("289"));
 }
 
 TEST_F(PortDiscoveryTest, LogThatCannotBeCreatedKeepsFoundLineAndProgramDisabled) {
@@ -78,7 +78,7 @@ TEST_F(PortDiscoveryTest, LogThatCannotBeCreatedKeepsFoundLineAndProgramDisabled
               "Unable to create file \"logs\\2024-03-15-14-30-00.log\".\r\n\r\n"
               "Press OK to ignore and risk data corruption.\r\n"
               "Press Cancel to kill the program.");
-    EXPECT_EQ(added_lines(), std::vector<std::string>{"Port found at location ID: 289"});
+    EXPECT_EQ(added_lines(), std::vector<std::string>{port_found("289")});
     EXPECT_EQ(form->LocEdit->text(), "289");
     EXPECT_FALSE(form->BitBtn2->enabled());
     EXPECT_EQ(LogStream, nullptr);

@@ -10,6 +10,7 @@
 
 #include "call_names.h"
 #include "driver_failures.h"
+#include "expected_texts.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST_F(SoakTest, TenThousandRunsWithRandomFaults) {
         program();
 
         std::string last = last_line();
-        std::string expected = fault ? fault->line + std::to_string(status) : "Elappsed time: 2";
+        std::string expected = fault ? driver_failures::last_line(*fault, status) : expected_texts::kElapsed + "2";
         if (last != expected) ++wrong_lines;
         if (fault) ++failed_runs;
         left_open += static_cast<int>(sim::open_handle_count());

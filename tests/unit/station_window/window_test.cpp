@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "exceptions.h"
+#include "expected_texts.h"
 #include "station_texts.h"
 
 using tk::Key;
@@ -112,7 +113,7 @@ TEST_F(WindowTest, EnterActsOnReleaseOnTheFocusedButtonOrTheDefault) {
 
     form->set_focus(form->LocEdit);
     widgets.press_key(*form, Key::Return);
-    EXPECT_EQ(added_lines().back().rfind("Elappsed time: ", 0), 0u) << "Enter in the box runs Program";
+    EXPECT_EQ(added_lines().back().rfind(expected_texts::kElapsed, 0), 0u) << "Enter in the box runs Program";
 
     program();
     ASSERT_EQ(form->focused(), form->BitBtn2);
