@@ -69,7 +69,7 @@ void TForm1::BitBtn2Click(tk::Control*) {
         {"open the adapter", kOpenFailed, false, open},
         {"read its old serial number", kReadFailed, true, [&] {
              const bool ok = read();
-             log("Old SN: " + buffer_text(serial));  // whatever the read brought
+             log(old_serial_line(buffer_text(serial)));  // whatever the read brought
              return ok;
          }},
         {"program the EEPROM", "Program EEPROM command failed: ", true, [&] {
