@@ -16,6 +16,10 @@
 # tests are left out: they are gtest macro expansions whose defects the test
 # runs themselves show, and they would double the time. Their headers are
 # still checked where src/ or sim/ includes them - they do not.
+#
+# Not through CMAKE_CXX_CLANG_TIDY / CMAKE_CXX_CPPCHECK: a build that runs the
+# tools also compiles every source, and in the MinGW tree the whole program
+# for the link; from a clean tree that took nearly twice as long.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
