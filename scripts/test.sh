@@ -14,14 +14,14 @@ export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 # The emulated machine's image is mostly downloading and unpacking: build it
 # beside the compilers (its own log; the build tool knows when it is up to date).
 mkdir -p build
-{ cmake --preset guest && cmake --build --preset guest-image; } >build/guest-image.log 2>&1 &
+# A process group of its own, so that all of it can be stopped.
+setsid bash -c 'cmake --preset guest && cmake --build --preset guest-image' >build/guest-image.log 2>&1 &
 guest_image=$!
 # Stops the image build if this script ends early. It has usually ended by
 # then, so finding nothing to stop is the normal case: under set -e a failing
 # command here would turn the script's exit code into 1 after a green run.
 stop_guest_image() {
-  pkill -P "$guest_image" 2>/dev/null || true
-  kill "$guest_image" 2>/dev/null || true
+  kill -- "-$guest_image" 2>/dev/null || true
 }
 trap stop_guest_image EXIT
 
