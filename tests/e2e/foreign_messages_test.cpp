@@ -80,7 +80,10 @@ TEST(ForeignSenders, NotificationsFromAnyOtherWindowAreIgnored) {
 }
 
 // Alt and a letter whose UTF-16 code ends in the byte of "C": Cyrillic u,
-// Arabic qaf, Thai sara ue, Romanian t with cedilla. Only C itself closes.
+// Arabic qaf, Thai sara ue, Romanian t with cedilla; and letters that the
+// ANSI code page's best fit turns into "c": fullwidth c, c with acute, c
+// with caron. Posted and sent, to the window and to its controls. Only C
+// itself closes.
 TEST(NationalAlt, LettersEndingInTheByteOfCKeepTheStationOpen) {
     Station st(one_device(0x121));
     ASSERT_STARTED(st);
@@ -90,8 +93,11 @@ TEST(NationalAlt, LettersEndingInTheByteOfCKeepTheStationOpen) {
     const std::pair<const char*, HWND> targets[] = {
         {"INIT (focused)", st.focus()}, {"Memo1", st.memo}, {"LocEdit", st.loc_edit}, {"the window", st.window}};
     for (auto [name, target] : targets) {
-        for (WPARAM letter : {0x0443, 0x0643, 0x0E43, 0x0163})
+        for (WPARAM letter : {0x0443, 0x0643, 0x0E43, 0x0163, 0xFF43, 0x0107, 0x010D}) {
             PostMessageW(target, WM_SYSCHAR, letter, 0x20000001);  // Alt held, repeat count 1
+            DWORD_PTR ignored = 0;
+            SendMessageTimeoutW(target, WM_SYSCHAR, letter, 0x20000001, SMTO_ABORTIFHUNG, 5000, &ignored);
+        }
         st.settle();
         // A close takes a moment to end the process: wait for it rather than look once.
         ASSERT_FALSE(st.process().wait_exit(500).has_value()) << "a national letter sent to " << name

@@ -95,6 +95,15 @@ ShiftState shift_state() {
     return state;
 }
 
+// Alt and a character: a button's accelerator, or nothing. A character
+// beyond ASCII must not go on to the ANSI window procedures: the code page's
+// best fit turns some into ASCII letters (fullwidth c, c with caron -> "c"),
+// and Wine's default handling takes such a letter as a mnemonic of the
+// system menu ("&Close"). Only Alt+Space opens that menu from the keyboard.
+bool handled_syschar(Application& application, WPARAM character) {
+    return application.keyboard().accelerator(static_cast<std::uint32_t>(character)) || character > 0x7F;
+}
+
 // Every control's window passes its keys and focus changes to the toolkit first.
 LRESULT CALLBACK control_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR data) {
     auto& application = *reinterpret_cast<Application*>(data);
@@ -117,7 +126,7 @@ LRESULT CALLBACK control_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
             if (key_of_char(wparam) != Key::Other && KeyboardHandler::key_char(control, key_of_char(wparam))) return 0;
             break;
         case WM_SYSCHAR:
-            if (application.keyboard().accelerator(static_cast<std::uint32_t>(wparam))) return 0;
+            if (handled_syschar(application, wparam)) return 0;
             break;
         case WM_SETFOCUS:
             control->form().focus_changed(control);
@@ -127,6 +136,27 @@ LRESULT CALLBACK control_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
         }
         return DefSubclassProc(hwnd, message, wparam, lparam);
     });
+}
+
+// The window's own (ANSI) procedure, behind form_keys_proc.
+WNDPROC ansi_form_proc = nullptr;
+
+// The window's keys, in a Unicode procedure in front of the ANSI one: a
+// character sent or posted to the window itself arrives whole, not through
+// the code page; every other message goes on converted, as before. The
+// window itself has the focus only while no control can take it.
+LRESULT CALLBACK form_keys_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    Application* application = application_of(hwnd);
+    if (message == WM_SYSCHAR && application && application->MainForm()) {
+        // Also when the click it made ended in an error: the character goes no further.
+        bool handled = true;
+        guarded(*application, [&]() -> LRESULT {
+            handled = handled_syschar(*application, wparam);
+            return 0;
+        });
+        if (handled) return 0;
+    }
+    return CallWindowProcW(ansi_form_proc, hwnd, message, wparam, lparam);
 }
 
 LRESULT CALLBACK form_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -166,9 +196,6 @@ LRESULT CALLBACK form_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
         case WM_SETFOCUS:
             form->activated();
             return 0;
-        case WM_SYSCHAR:  // the window itself has the focus only while no control can take it
-            if (application->keyboard().accelerator(static_cast<std::uint32_t>(wparam))) return 0;
-            break;
         case WM_CLOSE:
             form->Close();
             return 0;
@@ -306,6 +333,8 @@ void create_native_form(Form& form, Application& application) {
     }
     // Bound last, so that no handler runs while the window is still being built.
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&application));
+    ansi_form_proc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&form_keys_proc)));
 }
 
 HWND native_window_of(const Form& form) {

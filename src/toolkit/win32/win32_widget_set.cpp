@@ -33,11 +33,14 @@ void Win32WidgetSet::create_form_window(Form& form, Application& application) {
     main_window_ = native_window_of(form);
 }
 
+// Unicode, so that a character posted to a window reaches its (Unicode) key
+// handling whole: the ANSI calls would pass it through the code page first,
+// whose best fit turns some letters into others (fullwidth c into "c").
 void Win32WidgetSet::run_message_loop() {
     MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
 }
 
