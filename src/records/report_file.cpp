@@ -1,5 +1,7 @@
 #include "report_file.h"
 
+#include <cerrno>
+#include <cstring>
 #include <random>
 #include <stdexcept>
 #include <system_error>
@@ -20,8 +22,8 @@ fs::path temporary_beside(const fs::path& target) {
     for (;;) {
         fs::path candidate = target;
         candidate += "." + std::to_string(random() % 1000000000) + ".tmp";
-        std::error_code ec;
-        if (system_files::look_at(candidate, ec).kind == system_files::Kind::missing && !ec) return candidate;
+        std::error_code ec;  // a folder that cannot be looked into fails at the open
+        if (system_files::look_at(candidate, ec).kind == system_files::Kind::missing) return candidate;
     }
 }
 
@@ -35,7 +37,7 @@ ReportFile::ReportFile(const fs::path& target) : target_(target) {
     out_.open(system_files::system_path(temporary_.empty() ? target : temporary_), std::ios::binary | std::ios::trunc);
     if (!out_) {
         temporary_.clear();  // nothing created
-        throw std::runtime_error("cannot write " + shown(target_));
+        throw std::runtime_error("cannot write " + shown(target_) + ": " + std::strerror(errno));
     }
 }
 
