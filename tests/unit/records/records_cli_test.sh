@@ -34,7 +34,7 @@ code=$?
 check "a report cut by the size limit is exit 2 (got $code)" test "$code" -eq 2
 check "and says so: $(cat err.txt)" grep -q "writing report.csv failed" err.txt
 check "the older report is left as it was" test "$(cat report.csv)" = "older report"
-check "no part of the new one stays: $(ls)" test "$(ls | tr '\n' ' ')" = "A err.txt out.txt report.csv "
+check "no part of the new one stays: $(ls | tr "\n" " ")" test "$(ls | tr '\n' ' ')" = "A err.txt out.txt report.csv "
 
 "$program" A --csv /dev/null > out.txt 2> err.txt
 code=$?
