@@ -132,9 +132,14 @@ TEST_F(RecordsE2E, ReadsTheLogOfARunningStation) {
     st.init();
     ASSERT_TRUE(st.program_enabled()) << show(st.lines());
     st.click(st.program_btn);
-    ConsoleResult r = run_records(station_arg("S1", st));
+    // An older report at the CSV's path: every log is looked at to tell it
+    // from the report, the one the station holds open too.
+    const fs::path csv = st.dir() / "records.csv";
+    write_file(csv, "older report");
+    ConsoleResult r = run_records(station_arg("S1", st) + L"--csv " + quoted(csv.wstring()));
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exit_code, 0u) << r.out;
+    EXPECT_EQ(read_file(csv).rfind("station,", 0), 0u);
     EXPECT_EQ(report_lines(r.out, "  station S1: 1 adapter(s) programmed").size(), 1u) << r.out;
     st.click(st.program_btn);
     EXPECT_EQ(report_lines(st.log_content(), expected_texts::kNewSn).size(), 2u) << st.log_content();
