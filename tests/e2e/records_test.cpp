@@ -203,8 +203,9 @@ TEST_F(RecordsE2E, NonAsciiNamesOnTheCommandLineAreTakenWhole) {
     EXPECT_NE(read_file(dir / L"отчёт.csv").find(u8"\r\n工位2,2030-03-01-08-00-05.log,"), std::string::npos);
 }
 
-// The letter case Windows ignores: still the log, still one file.
-TEST_F(RecordsE2E, AReportOnALogOrOnTheOtherReportInAnotherLetterCaseIsRefused) {
+// The letter case Windows ignores: still the log, still one file, still one
+// station.
+TEST_F(RecordsE2E, ALogAReportOrAStationInAnotherLetterCaseIsStillTheSame) {
     const fs::path dir = fresh_work_dir();
     const fs::path log = write_station_log(dir / L"A", "VEK65F45B68");
     const std::string log_bytes = read_file(log);
@@ -218,6 +219,10 @@ TEST_F(RecordsE2E, AReportOnALogOrOnTheOtherReportInAnotherLetterCaseIsRefused) 
     EXPECT_EQ(r.exit_code, 2u) << r.out;
     EXPECT_NE(r.out.find("are one file"), std::string::npos) << r.out;
     EXPECT_EQ(entries(dir), std::vector<std::wstring>{L"A"});
+
+    r = run_records(L"--station X=A --station Y=a\\LOGS", dir);
+    EXPECT_EQ(r.exit_code, 2u) << r.out;
+    EXPECT_NE(r.out.find("--station X=A and --station Y=a/LOGS are one logs folder"), std::string::npos) << r.out;
 }
 
 // Past MAX_PATH (260 characters), given relative, absolute, or as its logs
