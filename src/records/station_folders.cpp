@@ -73,7 +73,8 @@ bool is_log_file_name(const std::string& name) {
 StationSource resolve_station(const StationArgument& argument) {
     const fs::path& folder = argument.folder;
     const system_files::FileFacts given = look_at_folder(folder);
-    if (given.kind == Kind::missing) throw FolderError("cannot read the folder " + shown(folder) + ": it does not exist");
+    if (given.kind == Kind::missing)
+        throw FolderError("cannot read the folder " + shown(folder) + ": it does not exist");
     if (given.kind != Kind::folder) throw FolderError(shown(folder) + " is not a folder");
 
     StationSource station;

@@ -234,7 +234,8 @@ TEST_F(RecordsE2E, AStationPastThePathLengthLimitIsRead) {
     ASSERT_GT((dir / relative / L"logs").wstring().size(), 260u);
     for (const std::wstring& station :
          {relative.wstring(), (dir / relative).wstring(), (dir / relative / L"logs").wstring()}) {
-        const ConsoleResult r = run_records(quoted(station) + L" --csv " + quoted((dir / relative / L"r.csv").wstring()), dir);
+        const ConsoleResult r =
+            run_records(quoted(station) + L" --csv " + quoted((dir / relative / L"r.csv").wstring()), dir);
         ASSERT_TRUE(r.finished);
         EXPECT_EQ(r.exit_code, 0u) << r.out;
         EXPECT_EQ(report_lines(r.out, "  station station: 1 adapter(s) programmed").size(), 1u) << r.out;

@@ -85,16 +85,17 @@ TEST_F(RecordsSafetyTest, BothReportsOnOneFileAreRefusedAndNothingIsWritten) {
 
 TEST_F(RecordsSafetyTest, OneLogsFolderGivenTwiceIsRefusedNamingBothArguments) {
     fs::create_directory_symlink(root_ / "A", root_ / "alias");
-    for (const auto& [first, second] : std::vector<std::pair<std::string, std::string>>{
-             {"--station", "--station"}, {"A", "alias"}, {"A", "A/logs"}}) {
-        const std::vector<std::string> args =
-            first == "--station" ? std::vector<std::string>{"--station", "X=" + path("A"), "--station", "Y=" + path("A")}
-                                 : std::vector<std::string>{first, second};
-        const std::string message = refusal<UsageError>(args);
-        const std::string named_first = first == "--station" ? "--station X=" + path("A") : path(first);
-        const std::string named_second = first == "--station" ? "--station Y=" + path("A") : path(second);
-        EXPECT_NE(message.find(named_first + " and " + named_second + " are one logs folder"), std::string::npos)
-            << message;
+    const std::string a = path("A");
+    struct Case {
+        std::vector<std::string> args;
+        std::string named;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"--station", "X=" + a, "--station", "Y=" + a}, "--station X=" + a + " and --station Y=" + a},
+             {{"A", "alias"}, a + " and " + path("alias")},
+             {{"A", "A/logs"}, a + " and " + path("A/logs")}}) {
+        const std::string message = refusal<UsageError>(c.args);
+        EXPECT_NE(message.find(c.named + " are one logs folder"), std::string::npos) << message;
     }
 }
 
