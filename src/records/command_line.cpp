@@ -4,22 +4,26 @@ RecordsOptions parse_command_line(const std::vector<std::string>& args) {
     RecordsOptions options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
-            return args[++i];
+        auto value = [&](const char* what) -> const std::string& {
+            if (i + 1 >= args.size()) throw UsageError(arg + " needs " + what);
+            const std::string& next = args[++i];
+            // "--csv --html r.html": the file name is missing, not a folder "r.html".
+            if (next.size() > 1 && next[0] == '-')
+                throw UsageError(arg + " needs " + what + ", not the option " + next);
+            return next;
         };
         auto set_once = [&](std::optional<std::filesystem::path>& target) {
             if (target) throw UsageError(arg + " given twice");
-            const std::string& file = value();
+            const std::string& file = value("a file name");
             if (file.empty()) throw UsageError(arg + " needs a file name");
-            target = std::filesystem::path(file);
+            target = std::filesystem::u8path(file);
         };
         if (arg == "--station") {
-            const std::string& pair = value();
+            const std::string& pair = value("NAME=FOLDER");
             const std::size_t eq = pair.find('=');
             if (eq == std::string::npos || eq == 0 || eq + 1 == pair.size())
                 throw UsageError("--station takes NAME=FOLDER, not \"" + pair + "\"");
-            options.stations.push_back({pair.substr(0, eq), std::filesystem::path(pair.substr(eq + 1))});
+            options.stations.push_back({pair.substr(0, eq), std::filesystem::u8path(pair.substr(eq + 1))});
         } else if (arg == "--csv") {
             set_once(options.csv);
         } else if (arg == "--html") {
@@ -28,7 +32,7 @@ RecordsOptions parse_command_line(const std::vector<std::string>& args) {
             throw UsageError("unknown option " + arg);
         } else {
             if (arg.empty()) throw UsageError("an empty folder name");
-            options.stations.push_back({"", std::filesystem::path(arg)});
+            options.stations.push_back({"", std::filesystem::u8path(arg)});
         }
     }
     if (options.stations.empty()) throw UsageError("no station folder given");

@@ -27,4 +27,5 @@ inline constexpr const char* kUsage =
     "usage: progtool-records [--station NAME=FOLDER]... [FOLDER]... [--csv FILE] [--html FILE]\n"
     "  FOLDER: a station's folder holding \"logs\", or the \"logs\" folder itself\n";
 
+// The arguments in UTF-8 (on Windows, as the wide command line gave them).
 RecordsOptions parse_command_line(const std::vector<std::string>& args);

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -13,6 +12,8 @@
 #include "log_file_parser.h"
 #include "log_format.h"
 #include "record_book.h"
+#include "report_file.h"
+#include "report_paths.h"
 #include "station_folders.h"
 #include "terminal_summary.h"
 
@@ -22,17 +23,6 @@ struct FileCloser {
     // Opened for reading only: a failed close loses nothing.
     void operator()(std::FILE* f) const { (void)std::fclose(f); }
 };
-
-std::ofstream open_report(const std::filesystem::path& path) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error("cannot write " + path.generic_u8string());
-    return out;
-}
-
-void close_report(std::ofstream& out, const std::filesystem::path& path) {
-    out.close();
-    if (!out) throw std::runtime_error("writing " + path.generic_u8string() + " failed");
-}
 
 std::string stamp_of(const std::string& file_name) {
     return file_name.substr(0, file_name.size() - kLogExtension.size());
@@ -44,12 +34,18 @@ RecordsPlan plan_records(const RecordsOptions& options) {
     RecordsPlan plan;
     std::set<std::string> names;
     for (const StationArgument& argument : options.stations) {
-        plan.stations.push_back(resolve_station(argument));
-        if (!names.insert(plan.stations.back().name).second)
-            throw UsageError("two stations named \"" + plan.stations.back().name +
-                             "\"; name them with --station NAME=FOLDER");
-        plan.files.push_back(list_log_files(plan.stations.back()));
+        const StationSource station = resolve_station(argument);
+        // One folder twice would accuse every adapter in it of a duplicate.
+        for (const StationSource& earlier : plan.stations)
+            if (earlier.logs_folder.same_file(station.logs_folder))
+                throw UsageError(earlier.argument + " and " + station.argument + " are one logs folder (" +
+                                 station.shown_logs + "); give each station once");
+        if (!names.insert(station.name).second)
+            throw UsageError("two stations named \"" + station.name + "\"; name them with --station NAME=FOLDER");
+        plan.stations.push_back(station);
     }
+    for (const StationSource& station : plan.stations) plan.files.push_back(list_log_files(station));
+    check_report_paths(options, plan.stations, plan.files);
     return plan;
 }
 
@@ -70,11 +66,11 @@ int run_plan(const RecordsPlan& plan, const RecordsOptions& options, std::ostrea
     RecordBook book(station_names);
     book.expect_log_bytes(bytes);
 
-    std::ofstream csv_file;
+    std::unique_ptr<ReportFile> csv_file;
     std::unique_ptr<CsvWriter> csv;
     if (options.csv) {
-        csv_file = open_report(*options.csv);
-        csv = std::make_unique<CsvWriter>(csv_file);
+        csv_file = std::make_unique<ReportFile>(*options.csv);
+        csv = std::make_unique<CsvWriter>(csv_file->stream());
     }
 
     for (std::size_t s = 0; s < stations.size(); ++s) {
@@ -83,6 +79,10 @@ int run_plan(const RecordsPlan& plan, const RecordsOptions& options, std::ostrea
                              time_from_log_stamp(stamp_of(entry.name))};
             const std::uint32_t index = book.add_file(info);
             if (!info.init_time) book.add_unreadable(index, 0, "the file's name is not the time stamp of an INIT");
+            if (entry.problem) {
+                book.add_unreadable(index, 0, entry.problem);
+                continue;
+            }
             // Listed a moment ago; it may be gone, or held by a station now.
             std::unique_ptr<std::FILE, FileCloser> file(open_log_for_reading(entry.path));
             if (!file) {
@@ -97,16 +97,19 @@ int run_plan(const RecordsPlan& plan, const RecordsOptions& options, std::ostrea
                 [&](std::uint32_t line, std::string reason) { book.add_unreadable(index, line, std::move(reason)); }};
             if (!parse_log_file(file.get(), index, target))
                 book.add_unreadable(index, 0, "reading failed before the end of the file");
+            if (csv_file) csv_file->check_written();  // a full disk: stop now, not after all logs
         }
     }
     book.finish();
 
-    if (options.csv) close_report(csv_file, *options.csv);
-    write_terminal_summary(book, out);
+    if (csv_file) csv_file->commit();
     if (options.html) {
-        std::ofstream html = open_report(*options.html);
-        write_html_report(book, html);
-        close_report(html, *options.html);
+        ReportFile html(*options.html);
+        write_html_report(book, html.stream());
+        html.commit();
     }
+    write_terminal_summary(book, out);
+    out.flush();
+    if (!out) throw std::runtime_error("cannot write the summary to the standard output");
     return book.has_findings() ? kExitFindings : kExitClean;
 }

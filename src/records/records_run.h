@@ -18,12 +18,13 @@ struct RecordsPlan {
 };
 
 // Throws FolderError for a folder that cannot be read, UsageError for two
-// stations of one name.
+// stations of one name or one logs folder given twice, and what
+// check_report_paths throws. Nothing is opened for writing.
 RecordsPlan plan_records(const RecordsOptions& options);
 
-// Reads the listed files (one that is gone by then is a finding) and writes
-// the reports; the exit code. Throws std::runtime_error for a report that
-// cannot be written.
+// Reads the listed files (one that is gone by then is a finding), writes the
+// reports, then the summary; the exit code. Throws std::runtime_error for a
+// report or a summary that cannot be written (a report is whole or not written).
 int run_plan(const RecordsPlan& plan, const RecordsOptions& options, std::ostream& out);
 
 int run_records(const RecordsOptions& options, std::ostream& out);

@@ -6,57 +6,111 @@
 #include "log_format.h"
 
 namespace fs = std::filesystem;
+using system_files::Kind;
 
 namespace {
 
 std::string shown(const fs::path& p) { return p.generic_u8string(); }
 
-bool is_folder(const fs::path& p) {
+std::string shown_argument(const StationArgument& argument) {
+    return argument.name.empty() ? shown(argument.folder) : "--station " + argument.name + "=" + shown(argument.folder);
+}
+
+std::string command_word(const std::string& text) {
+    return text.find_first_of(" \t\"") == std::string::npos ? text : "\"" + text + "\"";
+}
+
+system_files::FileFacts look_at_folder(const fs::path& folder) {
     std::error_code ec;
-    return fs::is_directory(p, ec);
+    const system_files::FileFacts facts = system_files::look_at(folder, ec);
+    if (ec) throw FolderError("cannot read the folder " + shown(folder) + ": " + ec.message());
+    return facts;
+}
+
+std::vector<system_files::FolderEntry> entries_of(const fs::path& folder) {
+    std::error_code ec;
+    std::vector<system_files::FolderEntry> entries = system_files::list_folder(folder, ec);
+    if (ec) throw FolderError("cannot read the folder " + shown(folder) + ": " + ec.message());
+    return entries;
+}
+
+bool holds_log_files(const std::vector<system_files::FolderEntry>& entries) {
+    return std::any_of(entries.begin(), entries.end(), [](const system_files::FolderEntry& e) {
+        return e.kind != Kind::folder && is_log_file_name(e.name);
+    });
+}
+
+// A folder given where a station's was expected: if it holds stations (a
+// line's folder), which, and the command that reads them.
+FolderError no_station_there(const fs::path& folder, const std::vector<system_files::FolderEntry>& entries) {
+    std::string message = shown(folder) + " holds no \"" + std::string(kLogDirectory) + "\" folder and no log file";
+    std::vector<std::string> stations;
+    for (const system_files::FolderEntry& e : entries) {
+        std::error_code ec;
+        if (e.kind == Kind::folder &&
+            system_files::look_at(e.path / std::string(kLogDirectory), ec).kind == Kind::folder)
+            stations.push_back(e.name);
+    }
+    if (stations.empty())
+        return FolderError(message + "; give a station's folder (the one holding \"" + std::string(kLogDirectory) +
+                           "\") or its \"" + std::string(kLogDirectory) + "\" folder");
+    std::sort(stations.begin(), stations.end());
+    std::string names, command = "progtool-records";
+    for (const std::string& s : stations) {
+        names += (names.empty() ? "" : ", ") + s;
+        command += " " + command_word(shown(folder / fs::u8path(s)));
+    }
+    return FolderError(message + "; it holds the station folders " + names + ", read them with:\n  " + command);
 }
 
 }  // namespace
 
+bool is_log_file_name(const std::string& name) {
+    return name.size() > kLogExtension.size() &&
+           name.compare(name.size() - kLogExtension.size(), kLogExtension.size(), kLogExtension) == 0;
+}
+
 StationSource resolve_station(const StationArgument& argument) {
     const fs::path& folder = argument.folder;
-    std::error_code ec;
-    const fs::file_status status = fs::status(folder, ec);
-    if (ec || !fs::exists(status))
-        throw FolderError("cannot read the folder " + shown(folder) + ": " +
-                          (ec ? ec.message() : std::string("it does not exist")));
-    if (!fs::is_directory(status)) throw FolderError(shown(folder) + " is not a folder");
+    const system_files::FileFacts given = look_at_folder(folder);
+    if (given.kind == Kind::missing)
+        throw FolderError("cannot read the folder " + shown(folder) + ": it does not exist");
+    if (given.kind != Kind::folder) throw FolderError(shown(folder) + " is not a folder");
 
     StationSource station;
+    station.argument = shown_argument(argument);
     const fs::path logs = folder / std::string(kLogDirectory);
-    const bool holds_logs = is_folder(logs);
+    const system_files::FileFacts logs_folder = look_at_folder(logs);
+    const bool holds_logs = logs_folder.kind == Kind::folder;
+
+    // The station's own folder: the one holding "logs".
+    std::error_code ec;
+    fs::path named = fs::absolute(folder, ec).lexically_normal();
+    if (!named.has_filename()) named = named.parent_path();
+    const bool is_logs = named.filename() == fs::path(std::string(kLogDirectory));
+    if (!holds_logs && is_logs) named = named.parent_path();
+
+    if (!holds_logs && !is_logs) {
+        const std::vector<system_files::FolderEntry> entries = entries_of(folder);
+        if (!holds_log_files(entries)) throw no_station_there(folder, entries);
+    }
     station.logs = holds_logs ? logs : folder;
+    station.logs_folder = holds_logs ? logs_folder : given;
     station.shown_logs = shown(station.logs);
     station.name = argument.name;
-    if (station.name.empty()) {
-        // The station's own folder: the one holding "logs".
-        fs::path named = fs::absolute(folder, ec).lexically_normal();
-        if (!named.has_filename()) named = named.parent_path();
-        if (!holds_logs && named.filename() == fs::path(std::string(kLogDirectory))) named = named.parent_path();
-        station.name = named.filename().u8string();
-        if (station.name.empty()) station.name = shown(folder);
-    }
+    if (station.name.empty()) station.name = named.filename().u8string();
+    if (station.name.empty()) station.name = shown(folder);
     return station;
 }
 
 std::vector<LogFileEntry> list_log_files(const StationSource& station) {
     std::vector<LogFileEntry> files;
-    std::error_code ec;
-    fs::directory_iterator it(station.logs, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::error_code entry_ec;
-        if (!it->is_regular_file(entry_ec)) continue;
-        const fs::path& p = it->path();
-        if (p.extension() != fs::path(std::string(kLogExtension))) continue;
-        const std::uint64_t size = it->file_size(entry_ec);
-        files.push_back({p, p.filename().u8string(), entry_ec ? 0 : size});
+    for (system_files::FolderEntry& e : entries_of(station.logs)) {
+        if (e.kind == Kind::folder || !is_log_file_name(e.name)) continue;
+        // Opening a pipe would wait for a writer.
+        const char* problem = e.kind == Kind::other ? "not a file (a device or a pipe)" : nullptr;
+        files.push_back({std::move(e.path), std::move(e.name), e.size, problem});
     }
-    if (ec) throw FolderError("cannot read the folder " + station.shown_logs + ": " + ec.message());
     std::sort(files.begin(), files.end(), [](const LogFileEntry& a, const LogFileEntry& b) { return a.name < b.name; });
     return files;
 }

@@ -6,7 +6,8 @@ namespace e2e {
 
 std::wstring quoted(const std::wstring& arg) { return L"\"" + arg + L"\""; }
 
-ConsoleResult run_console(const std::wstring& exe, const std::wstring& args, DWORD timeout_ms) {
+ConsoleResult run_console(const std::wstring& exe, const std::wstring& args, DWORD timeout_ms,
+                          const std::wstring& cwd) {
     ConsoleResult result;
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE read_end = nullptr, write_end = nullptr;
@@ -22,7 +23,7 @@ ConsoleResult run_console(const std::wstring& exe, const std::wstring& args, DWO
     PROCESS_INFORMATION pi{};
     std::wstring command = quoted(exe) + L" " + args;
     const BOOL started = CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                                        nullptr, nullptr, &si, &pi);
+                                        nullptr, cwd.empty() ? nullptr : cwd.c_str(), &si, &pi);
     CloseHandle(write_end);
     if (!started) {
         CloseHandle(read_end);

@@ -13,8 +13,10 @@ struct ConsoleResult {
     bool finished = false;
 };
 
-// exe: full path; args: the command line after the program's name.
-ConsoleResult run_console(const std::wstring& exe, const std::wstring& args, DWORD timeout_ms = 60000);
+// exe: full path; args: the command line after the program's name; cwd: the
+// program's current folder (empty: this one's).
+ConsoleResult run_console(const std::wstring& exe, const std::wstring& args, DWORD timeout_ms = 60000,
+                          const std::wstring& cwd = {});
 
 // Quotes one argument for the command line.
 std::wstring quoted(const std::wstring& arg);

@@ -5,6 +5,7 @@
 #include "e2e_test.h"
 #include "expected_texts.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
@@ -32,8 +33,34 @@ std::vector<std::string> report_lines(const std::string& out, const std::string&
     return found;
 }
 
-ConsoleResult run_records(const std::wstring& args) {
-    return run_console(paths().records_exe.wstring(), args);
+ConsoleResult run_records(const std::wstring& args, const fs::path& cwd = {}) {
+    return run_console(paths().records_exe.wstring(), args, 60000, cwd.wstring());
+}
+
+// One log with one adapter programmed, as the station writes it.
+fs::path write_station_log(const fs::path& station, const std::string& new_serial) {
+    using namespace expected_texts;
+    const fs::path log = station / L"logs" / L"2030-03-01-08-00-05.log";
+    fs::create_directories(log.parent_path());
+    write_file(log, log_started_line("289") + old_sn_line("FT000001") + new_sn_line(new_serial));
+    return log;
+}
+
+// Through Win32 with the \\?\ prefix: std::filesystem lists a folder past
+// MAX_PATH as another folder.
+std::vector<std::wstring> entries(const fs::path& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found{};
+    const std::wstring pattern = L"\\\\?\\" + fs::absolute(folder).lexically_normal().wstring() + L"\\*";
+    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") names.push_back(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::wstring station_arg(const std::string& name, const Station& st) {
@@ -105,9 +132,14 @@ TEST_F(RecordsE2E, ReadsTheLogOfARunningStation) {
     st.init();
     ASSERT_TRUE(st.program_enabled()) << show(st.lines());
     st.click(st.program_btn);
-    ConsoleResult r = run_records(station_arg("S1", st));
+    // An older report at the CSV's path: every log is looked at to tell it
+    // from the report, the one the station holds open too.
+    const fs::path csv = st.dir() / "records.csv";
+    write_file(csv, "older report");
+    ConsoleResult r = run_records(station_arg("S1", st) + L"--csv " + quoted(csv.wstring()));
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exit_code, 0u) << r.out;
+    EXPECT_EQ(read_file(csv).rfind("station,", 0), 0u);
     EXPECT_EQ(report_lines(r.out, "  station S1: 1 adapter(s) programmed").size(), 1u) << r.out;
     st.click(st.program_btn);
     EXPECT_EQ(report_lines(st.log_content(), expected_texts::kNewSn).size(), 2u) << st.log_content();
@@ -155,6 +187,73 @@ TEST_F(RecordsE2E, ClockSetBackWhileTheStationRunsIsFound) {
     EXPECT_NE(set_backs[0].find(name + " line 7 follows "), std::string::npos) << set_backs[0];
     const std::string previous = name + " line 5";
     EXPECT_EQ(set_backs[0].substr(set_backs[0].size() - previous.size()), previous) << set_backs[0];
+}
+
+// Names the system's code page cannot spell reach the program whole, as
+// folders, station names and the report's name.
+TEST_F(RecordsE2E, NonAsciiNamesOnTheCommandLineAreTakenWhole) {
+    const fs::path dir = fresh_work_dir();
+    write_station_log(dir / L"Станция-1", "VEK65F45B68");
+    write_station_log(dir / L"工位2", "VEK65F45B69");
+    const ConsoleResult r = run_records(L"Станция-1 工位2 --csv отчёт.csv", dir);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exit_code, 0u) << r.out;
+    EXPECT_EQ(report_lines(r.out, u8"  station Станция-1: 1 adapter(s) programmed").size(), 1u) << r.out;
+    EXPECT_EQ(report_lines(r.out, u8"  station 工位2: 1 adapter(s) programmed").size(), 1u) << r.out;
+    EXPECT_NE(read_file(dir / L"отчёт.csv").find(u8"\r\n工位2,2030-03-01-08-00-05.log,"), std::string::npos);
+}
+
+// The letter case Windows ignores: still the log, still one file, still one
+// station.
+TEST_F(RecordsE2E, ALogAReportOrAStationInAnotherLetterCaseIsStillTheSame) {
+    const fs::path dir = fresh_work_dir();
+    const fs::path log = write_station_log(dir / L"A", "VEK65F45B68");
+    const std::string log_bytes = read_file(log);
+    ConsoleResult r = run_records(L"A --csv a\\LOGS\\2030-03-01-08-00-05.LOG", dir);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exit_code, 2u) << r.out;
+    EXPECT_NE(r.out.find("a report never replaces a log"), std::string::npos) << r.out;
+    EXPECT_EQ(read_file(log), log_bytes);
+
+    r = run_records(L"A --csv r.csv --html R.CSV", dir);
+    EXPECT_EQ(r.exit_code, 2u) << r.out;
+    EXPECT_NE(r.out.find("are one file"), std::string::npos) << r.out;
+    EXPECT_EQ(entries(dir), std::vector<std::wstring>{L"A"});
+
+    r = run_records(L"--station X=A --station Y=a\\LOGS", dir);
+    EXPECT_EQ(r.exit_code, 2u) << r.out;
+    EXPECT_NE(r.out.find("--station X=A and --station Y=a/LOGS are one logs folder"), std::string::npos) << r.out;
+}
+
+// Past MAX_PATH (260 characters), given relative, absolute, or as its logs
+// folder; a report written there too.
+TEST_F(RecordsE2E, AStationPastThePathLengthLimitIsRead) {
+    const fs::path dir = fresh_work_dir();
+    const fs::path relative = fs::path(std::wstring(120, L'x')) / std::wstring(120, L'y') / L"station";
+    write_station_log(dir / relative, "VEK65F45B68");
+    ASSERT_GT((dir / relative / L"logs").wstring().size(), 260u);
+    for (const std::wstring& station :
+         {relative.wstring(), (dir / relative).wstring(), (dir / relative / L"logs").wstring()}) {
+        const ConsoleResult r =
+            run_records(quoted(station) + L" --csv " + quoted((dir / relative / L"r.csv").wstring()), dir);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exit_code, 0u) << r.out;
+        EXPECT_EQ(report_lines(r.out, "  station station: 1 adapter(s) programmed").size(), 1u) << r.out;
+    }
+    EXPECT_EQ(entries(dir / relative), (std::vector<std::wstring>{L"logs", L"r.csv"}));
+}
+
+// The report is moved into place over the older one (never left cut, never
+// beside it under another name).
+TEST_F(RecordsE2E, AnOlderReportIsReplacedWhole) {
+    const fs::path dir = fresh_work_dir();
+    write_station_log(dir / L"A", "VEK65F45B68");
+    write_file(dir / L"r.csv", "older report");
+    const ConsoleResult r = run_records(L"A --csv r.csv", dir);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exit_code, 0u) << r.out;
+    EXPECT_EQ(read_file(dir / L"r.csv").rfind("station,", 0), 0u);
+    EXPECT_EQ(entries(dir), (std::vector<std::wstring>{L"A", L"r.csv"}));
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+#include "system_files.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+namespace fs = std::filesystem;
+
+namespace system_files {
+
+FileFacts look_at(const fs::path& path, std::error_code& ec) {
+    ec.clear();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) ec.assign(errno, std::generic_category());
+        return {};
+    }
+    FileFacts facts;
+    facts.kind = S_ISREG(st.st_mode) ? Kind::file : S_ISDIR(st.st_mode) ? Kind::folder : Kind::other;
+    facts.volume = static_cast<std::uint64_t>(st.st_dev);
+    facts.index = static_cast<std::uint64_t>(st.st_ino);
+    return facts;
+}
+
+std::vector<FolderEntry> list_folder(const fs::path& folder, std::error_code& ec) {
+    std::vector<FolderEntry> entries;
+    fs::directory_iterator it(folder, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        FolderEntry entry{it->path(), it->path().filename().u8string(), Kind::unknown, 0};
+        std::error_code entry_ec;
+        const fs::file_status status = it->status(entry_ec);
+        if (!entry_ec) {
+            if (fs::is_regular_file(status)) {
+                entry.kind = Kind::file;
+                const std::uintmax_t size = it->file_size(entry_ec);
+                entry.size = entry_ec ? 0 : size;
+            } else if (fs::is_directory(status)) {
+                entry.kind = Kind::folder;
+            } else if (fs::exists(status)) {
+                entry.kind = Kind::other;
+            }
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+fs::path system_path(const fs::path& path) { return path; }
+
+void replace_file(const fs::path& from, const fs::path& to, std::error_code& ec) { fs::rename(from, to, ec); }
+
+void remove_file(const fs::path& path, std::error_code& ec) { fs::remove(path, ec); }
+
+bool same_entry_name(const fs::path& a, const fs::path& b) { return a == b; }
+
+}  // namespace system_files

@@ -1,0 +1,77 @@
+#include "report_paths.h"
+
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+
+namespace fs = std::filesystem;
+using system_files::FileFacts;
+using system_files::Kind;
+
+namespace {
+
+std::string shown(const fs::path& p) { return p.generic_u8string(); }
+
+struct ReportPlace {
+    std::string option;
+    fs::path path;
+    FileFacts file;    // missing: the report is new
+    FileFacts folder;  // the folder it is written in
+};
+
+FileFacts look_at(const std::string& option, const fs::path& report, const fs::path& path) {
+    std::error_code ec;
+    const FileFacts facts = system_files::look_at(path, ec);
+    if (ec) throw std::runtime_error("cannot write " + option + " " + shown(report) + ": " + ec.message());
+    return facts;
+}
+
+ReportPlace place_of(const std::string& option, const fs::path& path) {
+    ReportPlace place{option, path, look_at(option, path, path), {}};
+    if (place.file.kind == Kind::folder)
+        throw std::runtime_error("cannot write " + option + " " + shown(path) + ": it is a folder");
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    place.folder = look_at(option, path, folder);
+    if (place.folder.kind != Kind::folder)
+        throw std::runtime_error("cannot write " + option + " " + shown(path) + ": there is no folder " +
+                                 shown(folder));
+    return place;
+}
+
+bool same_place(const ReportPlace& a, const ReportPlace& b) {
+    if (a.file.kind != Kind::missing || b.file.kind != Kind::missing) return a.file.same_file(b.file);
+    return a.folder.same_file(b.folder) && system_files::same_entry_name(a.path.filename(), b.path.filename());
+}
+
+void check_against_logs(const ReportPlace& report, const std::vector<StationSource>& stations,
+                        const std::vector<std::vector<LogFileEntry>>& files) {
+    const std::string given = report.option + " " + shown(report.path);
+    if (report.file.kind != Kind::missing)
+        for (std::size_t s = 0; s < stations.size(); ++s)
+            for (const LogFileEntry& log : files[s]) {
+                std::error_code ec;
+                if (system_files::look_at(log.path, ec).same_file(report.file))
+                    throw std::runtime_error(given + " is the log file " + stations[s].shown_logs + "/" + log.name +
+                                             " of station " + stations[s].name + ": a report never replaces a log");
+            }
+    // A new one there would be read as a log the next time.
+    for (const StationSource& station : stations)
+        if (report.folder.same_file(station.logs_folder) && is_log_file_name(report.path.filename().u8string()))
+            throw std::runtime_error(given + ": a file of that name in the logs folder " + station.shown_logs +
+                                     " is read as a log of station " + station.name +
+                                     "; give the report another name or folder");
+}
+
+}  // namespace
+
+void check_report_paths(const RecordsOptions& options, const std::vector<StationSource>& stations,
+                        const std::vector<std::vector<LogFileEntry>>& files) {
+    std::optional<ReportPlace> csv, html;
+    if (options.csv) csv = place_of("--csv", *options.csv);
+    if (options.html) html = place_of("--html", *options.html);
+    if (csv && html && same_place(*csv, *html))
+        throw UsageError("--csv " + shown(csv->path) + " and --html " + shown(html->path) +
+                         " are one file: one report would replace the other");
+    for (const auto& report : {csv, html})
+        if (report) check_against_logs(*report, stations, files);
+}

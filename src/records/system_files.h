@@ -1,0 +1,62 @@
+// The file-system services progtool-records takes from the operating system
+// itself: which file a path names (compared by identity, never by spelling),
+// a folder's entries, and a file replaced in one step. On Windows every path
+// goes to the system in its \\?\ form, so that no length limit applies.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace system_files {
+
+enum class Kind {
+    missing,  // nothing there
+    file,
+    folder,
+    other,    // a device, a pipe, a socket
+    unknown,  // a folder entry whose link cannot be followed
+};
+
+// What stands at a path, links followed, and which file it is.
+struct FileFacts {
+    Kind kind = Kind::missing;
+    std::uint64_t volume = 0;  // the device, or the volume's serial number
+    std::uint64_t index = 0;   // the inode, or the file index on the volume
+
+    bool same_file(const FileFacts& other) const {
+        return kind != Kind::missing && other.kind != Kind::missing && volume == other.volume &&
+               index == other.index;
+    }
+};
+
+// Nothing at the path is Kind::missing, not an error; ec is set when the path
+// cannot be looked at (no permission, a loop of links).
+FileFacts look_at(const std::filesystem::path& path, std::error_code& ec);
+
+struct FolderEntry {
+    std::filesystem::path path;  // as the system's calls take it
+    std::string name;            // UTF-8
+    Kind kind = Kind::unknown;
+    std::uint64_t size = 0;
+};
+
+// In no particular order; ec set when the folder cannot be listed.
+std::vector<FolderEntry> list_folder(const std::filesystem::path& folder, std::error_code& ec);
+
+// The path as the system's calls take it at any length (Windows: absolute,
+// with the \\?\ prefix); unchanged elsewhere.
+std::filesystem::path system_path(const std::filesystem::path& path);
+
+// Puts `from` in the place of `to` in one step, replacing a file there.
+void replace_file(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
+
+void remove_file(const std::filesystem::path& path, std::error_code& ec);
+
+// Whether two names of entries in one folder name the same entry (Windows'
+// file systems ignore letter case).
+bool same_entry_name(const std::filesystem::path& a, const std::filesystem::path& b);
+
+}  // namespace system_files

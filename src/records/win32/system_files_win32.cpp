@@ -1,0 +1,118 @@
+// The Win32 calls themselves: the C runtime's and the standard library's
+// file functions stop at MAX_PATH (260 characters), and MinGW's
+// std::filesystem lists a longer folder's path as some other folder.
+#include "system_files.h"
+
+#include <windows.h>
+
+#include <memory>
+
+namespace fs = std::filesystem;
+
+namespace system_files {
+
+namespace {
+
+std::error_code last_error() { return {static_cast<int>(GetLastError()), std::system_category()}; }
+
+bool is_absent(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME;
+}
+
+struct HandleCloser {
+    void operator()(HANDLE h) const { CloseHandle(h); }
+};
+struct FindCloser {
+    void operator()(HANDLE h) const { FindClose(h); }
+};
+
+}  // namespace
+
+fs::path system_path(const fs::path& path) {
+    const std::wstring given = path.wstring();
+    if (given.rfind(L"\\\\?\\", 0) == 0) return path;
+    std::error_code ec;
+    // GetFullPathNameW: any length, "." and ".." resolved as Windows does.
+    const std::wstring full = fs::absolute(path, ec).lexically_normal().make_preferred().wstring();
+    if (ec) return path;
+    if (full.rfind(L"\\\\", 0) == 0) return fs::path(L"\\\\?\\UNC\\" + full.substr(2));
+    if (full.size() >= 2 && full[1] == L':') return fs::path(L"\\\\?\\" + full);
+    return path;
+}
+
+FileFacts look_at(const fs::path& path, std::error_code& ec) {
+    ec.clear();
+    // No read or write access asked: no sharing rule of another program's
+    // open (a station's log) can refuse it. Links are followed.
+    std::unique_ptr<void, HandleCloser> file(
+        CreateFileW(system_path(path).c_str(), FILE_READ_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE) {
+        file.release();
+        if (!is_absent(GetLastError())) ec = last_error();
+        return {};
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file.get(), &info)) {
+        ec = last_error();
+        return {};
+    }
+    FileFacts facts;
+    facts.kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::folder
+                 : GetFileType(file.get()) == FILE_TYPE_DISK   ? Kind::file
+                                                               : Kind::other;
+    facts.volume = info.dwVolumeSerialNumber;
+    facts.index = static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+    return facts;
+}
+
+std::vector<FolderEntry> list_folder(const fs::path& folder, std::error_code& ec) {
+    ec.clear();
+    std::vector<FolderEntry> entries;
+    const fs::path from = system_path(folder);
+    WIN32_FIND_DATAW found{};
+    std::unique_ptr<void, FindCloser> search(FindFirstFileExW((from / L"*").c_str(), FindExInfoBasic, &found,
+                                                              FindExSearchNameMatch, nullptr, 0));
+    if (search.get() == INVALID_HANDLE_VALUE) {
+        search.release();
+        if (GetLastError() != ERROR_FILE_NOT_FOUND) ec = last_error();
+        return entries;
+    }
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        FolderEntry entry{from / name, fs::path(name).u8string(), Kind::file,
+                          static_cast<std::uint64_t>(found.nFileSizeHigh) << 32 | found.nFileSizeLow};
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            // A link: what it leads to, if anything.
+            std::error_code link_ec;
+            const FileFacts target = look_at(entry.path, link_ec);
+            entry.kind = link_ec || target.kind == Kind::missing ? Kind::unknown : target.kind;
+        } else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            entry.kind = Kind::folder;
+        }
+        entries.push_back(std::move(entry));
+    } while (FindNextFileW(search.get(), &found));
+    if (GetLastError() != ERROR_NO_MORE_FILES) ec = last_error();
+    return entries;
+}
+
+void replace_file(const fs::path& from, const fs::path& to, std::error_code& ec) {
+    ec.clear();
+    if (!MoveFileExW(system_path(from).c_str(), system_path(to).c_str(), MOVEFILE_REPLACE_EXISTING))
+        ec = last_error();
+}
+
+void remove_file(const fs::path& path, std::error_code& ec) {
+    ec.clear();
+    if (!DeleteFileW(system_path(path).c_str()) && !is_absent(GetLastError())) ec = last_error();
+}
+
+bool same_entry_name(const fs::path& a, const fs::path& b) {
+    const std::wstring x = a.wstring(), y = b.wstring();
+    return CompareStringOrdinal(x.c_str(), static_cast<int>(x.size()), y.c_str(), static_cast<int>(y.size()),
+                                TRUE) == CSTR_EQUAL;
+}
+
+}  // namespace system_files
