@@ -92,7 +92,7 @@ int run_plan(const RecordsPlan& plan, const RecordsOptions& options, std::ostrea
             const ParseTarget target{
                 [&](const AdapterRecord& record) {
                     book.add_record(record);
-                    if (csv) csv->write(record, book.files()[index], stations[s].name);
+                    if (csv) csv->write(record, book.files()[index], book.stations()[s].name);
                 },
                 [&](std::uint32_t line, std::string reason) { book.add_unreadable(index, line, std::move(reason)); }};
             if (!parse_log_file(file.get(), index, target))
