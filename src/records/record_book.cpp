@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "shown_name.h"
+
 namespace {
 
 // The shortest record with a new serial number: "Old SN: " and one byte,
@@ -11,10 +13,12 @@ constexpr std::uint64_t kShortestRecordBytes = 10 + 21;
 }  // namespace
 
 RecordBook::RecordBook(std::vector<std::string> station_names) : last_use_(station_names.size()) {
-    for (auto& name : station_names) stations_.push_back(StationTotals{std::move(name), 0, 0, 0});
+    for (const auto& name : station_names) stations_.push_back(StationTotals{shown_name(name), 0, 0, 0});
 }
 
 std::uint32_t RecordBook::add_file(LogFileInfo file) {
+    file.shown_path = shown_name(file.shown_path);
+    file.name = shown_name(file.name);
     ++stations_[file.station].files;
     files_.push_back(std::move(file));
     unreadable_in_file_.push_back(0);

@@ -183,6 +183,21 @@ TEST_F(RecordsRunTest, UsageAndFolderErrorsAreThrownForExitCodeTwo) {
     EXPECT_THROW(run({"A", "--csv", (root_ / "no/such/dir/x.csv").string()}), std::runtime_error);
 }
 
+// On Linux a name is any bytes: one that is not UTF-8, or that holds a
+// terminal's escape sequence, reaches no report raw.
+TEST_F(RecordsRunTest, NamesThatAreNotUtf8OrHoldControlBytesAreShownEscaped) {
+    log("st\x1B[2J\xFE", "2024-03-15-10-00-00\xFF.log", {log_started("1"), old_sn("FT1"), new_sn("VEK65F45B68")});
+    const fs::path csv = root_ / "out.csv", html = root_ / "out.html";
+    ASSERT_EQ(run({"st\x1B[2J\xFE", "--csv", csv.string(), "--html", html.string()}), kExitFindings) << out_;
+    for (const std::string& text : {out_, read(csv), read(html)}) {
+        EXPECT_EQ(text.find_first_of("\x1B\xFE\xFF"), std::string::npos) << text;
+        EXPECT_NE(text.find("st\\x1B[2J\\xFE"), std::string::npos) << text;
+    }
+    EXPECT_NE(read(csv).find("\r\nst\\x1B[2J\\xFE,2024-03-15-10-00-00\\xFF.log,,1,2,FT1,"), std::string::npos)
+        << read(csv);
+    EXPECT_TRUE(said("2024-03-15-10-00-00\\xFF.log: the file's name is not the time stamp of an INIT")) << out_;
+}
+
 TEST(HtmlReportTest, TextsAreEscaped) {
     EXPECT_EQ(html_escape("<a href=\"x\">&'</a>"), "&lt;a href=&quot;x&quot;&gt;&amp;&#39;&lt;/a&gt;");
     RecordBook book({"<b>"});
