@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,7 @@ struct LogFileInfo {
     std::string shown_path;  // the station's folder as given, then logs/<name>
     std::string name;        // the file's name
     std::optional<platform::LocalTime> init_time;  // from the name; nothing when it is no stamp
+    std::filesystem::path path;                    // to read it again for a finding's details
 };
 
 // One "Old SN" line and the "New SN" line that belongs to it, if any.
@@ -39,8 +41,10 @@ struct ClockSetBack {
     SerialUse earlier;
 };
 
+// One unreadable line, or a run of lines one after another with the same reason.
 struct UnreadableLine {
     std::uint32_t file = 0;
     std::uint32_t line = 0;  // 0: the file as a whole
+    std::uint32_t last_line = 0;
     std::string reason;
 };
