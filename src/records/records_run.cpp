@@ -12,6 +12,7 @@
 #include "line_reader.h"
 #include "log_file_parser.h"
 #include "log_format.h"
+#include "old_serial_read_back.h"
 #include "record_book.h"
 #include "station_folders.h"
 #include "terminal_summary.h"
@@ -64,10 +65,12 @@ int run_plan(const RecordsPlan& plan, const RecordsOptions& options, std::ostrea
     for (const auto& station_files : files)
         for (const LogFileEntry& f : station_files) bytes += f.size;
 
-    std::vector<std::string> station_names;
-    station_names.reserve(stations.size());
-    for (const StationSource& s : stations) station_names.push_back(s.name);
-    RecordBook book(station_names);
+    std::vector<std::string> station_names, station_folders;
+    for (const StationSource& s : stations) {
+        station_names.push_back(s.name);
+        station_folders.push_back(s.shown_logs);
+    }
+    RecordBook book(station_names, station_folders);
     book.expect_log_bytes(bytes);
 
     std::ofstream csv_file;
@@ -80,7 +83,7 @@ int run_plan(const RecordsPlan& plan, const RecordsOptions& options, std::ostrea
     for (std::size_t s = 0; s < stations.size(); ++s) {
         for (const LogFileEntry& entry : files[s]) {
             LogFileInfo info{s, stations[s].shown_logs + "/" + entry.name, entry.name,
-                             time_from_log_stamp(stamp_of(entry.name))};
+                             time_from_log_stamp(stamp_of(entry.name)), entry.path};
             const std::uint32_t index = book.add_file(info);
             if (!info.init_time) book.add_unreadable(index, 0, "the file's name is not the time stamp of an INIT");
             // Listed a moment ago; it may be gone, or held by a station now.
@@ -100,6 +103,7 @@ int run_plan(const RecordsPlan& plan, const RecordsOptions& options, std::ostrea
         }
     }
     book.finish();
+    read_back_old_serials(book);
 
     if (options.csv) close_report(csv_file, *options.csv);
     write_terminal_summary(book, out);
