@@ -40,11 +40,15 @@ std::string findings_headline(const FindingCounts& c) {
     return text;
 }
 
+std::string line_numbers_text(const UnreadableLine& line) {
+    if (line.last_line == line.line) return std::to_string(line.line);
+    return std::to_string(line.line) + "-" + std::to_string(line.last_line) + " (" +
+           std::to_string(line.last_line - line.line + 1) + " lines)";
+}
+
 std::string lines_text(const UnreadableLine& line) {
     if (line.line == 0) return {};
-    if (line.last_line == line.line) return "line " + std::to_string(line.line);
-    return "lines " + std::to_string(line.line) + "-" + std::to_string(line.last_line) + " (" +
-           std::to_string(line.last_line - line.line + 1) + " lines)";
+    return (line.last_line == line.line ? "line " : "lines ") + line_numbers_text(line);
 }
 
 std::string unreadable_text(const RecordBook& book, const UnreadableLine& line) {

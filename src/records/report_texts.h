@@ -22,6 +22,8 @@ std::string counted(std::uint64_t n, const std::string& noun, const char* plural
 std::string findings_headline(const FindingCounts& counts);
 // "line 5", "lines 5-104 (100 lines)", or "" for the file as a whole.
 std::string lines_text(const UnreadableLine& line);
+// "5", "5-104 (100 lines)".
+std::string line_numbers_text(const UnreadableLine& line);
 std::string unreadable_text(const RecordBook& book, const UnreadableLine& line);
 // The old serial number of the adapter that got the use's number.
 std::string old_serial_text(const RecordBook& book, const SerialUse& use);

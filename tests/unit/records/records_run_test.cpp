@@ -106,9 +106,18 @@ TEST_F(RecordsRunTest, FindsDuplicatesAcrossAndWithinStationsAndAClockSetBack) {
               "B,2024-03-15-10-00-00.log,2024-03-15 10:00:00,17,2,FT000009,3,VEK65F45B68,2024-03-15 14:30:00,programmed\r\n"
               "B,2024-03-15-10-00-00.log,2024-03-15 10:00:00,17,4,FT00000A,5,VEK65F45B6A,2024-03-15 14:30:02,programmed\r\n");
 
+    // The page in the same order: status, findings with old serial numbers, totals, chart.
     const std::string page = read(html);
-    EXPECT_NE(page.find("<table id=\"duplicates\">"), std::string::npos);
-    EXPECT_NE(page.find("<table id=\"set-backs\">"), std::string::npos);
+    const std::size_t parts[] = {page.find("<p id=\"status\" class=\"bad\">Findings: 2 serial numbers"),
+                                 page.find("<table id=\"duplicates\">"), page.find("<td>FT000009</td>"),
+                                 page.find("<table id=\"set-backs\">"), page.find("<td>FT000003</td>"),
+                                 page.find("<table id=\"stations\">"), page.find("<svg id=\"per-hour-chart\"")};
+    for (std::size_t i = 0; i < std::size(parts); ++i) {
+        EXPECT_NE(parts[i], std::string::npos) << i;
+        if (i > 0) {
+            EXPECT_LT(parts[i - 1], parts[i]) << i;
+        }
+    }
     EXPECT_NE(page.find("data-station=\"A\" data-hour=\"2024-03-15 14:00\" data-count=\"3\""), std::string::npos);
     EXPECT_NE(page.find("data-station=\"B\" data-hour=\"2024-03-15 14:00\" data-count=\"2\""), std::string::npos);
     EXPECT_EQ(page.find("<script"), std::string::npos);
