@@ -83,7 +83,7 @@ int run_plan(const RecordsPlan& plan, const RecordsOptions& options, std::ostrea
     for (std::size_t s = 0; s < stations.size(); ++s) {
         for (const LogFileEntry& entry : files[s]) {
             LogFileInfo info{s, stations[s].shown_logs + "/" + entry.name, entry.name,
-                             time_from_log_stamp(stamp_of(entry.name)), entry.path};
+                             time_from_log_stamp(stamp_of(entry.name)), entry.path.native()};
             const std::uint32_t index = book.add_file(info);
             if (!info.init_time) book.add_unreadable(index, 0, "the file's name is not the time stamp of an INIT");
             // Listed a moment ago; it may be gone, or held by a station now.
