@@ -80,11 +80,13 @@ int run_plan(const RecordsPlan& plan, const RecordsOptions& options, std::ostrea
         csv = std::make_unique<CsvWriter>(csv_file);
     }
 
+    std::vector<const LogFileEntry*> entries;  // by the book's file number
     for (std::size_t s = 0; s < stations.size(); ++s) {
         for (const LogFileEntry& entry : files[s]) {
             LogFileInfo info{s, stations[s].shown_logs + "/" + entry.name, entry.name,
-                             time_from_log_stamp(stamp_of(entry.name)), entry.path.native()};
+                             time_from_log_stamp(stamp_of(entry.name))};
             const std::uint32_t index = book.add_file(info);
+            entries.push_back(&entry);
             if (!info.init_time) book.add_unreadable(index, 0, "the file's name is not the time stamp of an INIT");
             // Listed a moment ago; it may be gone, or held by a station now.
             std::unique_ptr<std::FILE, FileCloser> file(open_log_for_reading(entry.path));
@@ -103,7 +105,8 @@ int run_plan(const RecordsPlan& plan, const RecordsOptions& options, std::ostrea
         }
     }
     book.finish();
-    read_back_old_serials(book);
+    read_back_old_serials(book,
+                          [&](std::uint32_t file) -> const std::filesystem::path& { return entries[file]->path; });
 
     if (options.csv) close_report(csv_file, *options.csv);
     write_terminal_summary(book, out);
