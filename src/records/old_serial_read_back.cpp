@@ -5,7 +5,7 @@
 #include "line_reader.h"
 #include "log_file_parser.h"
 
-void read_back_old_serials(RecordBook& book) {
+void read_back_old_serials(RecordBook& book, const LogPathOf& path_of) {
     std::vector<SerialUse> uses = book.uses_in_findings();
     std::sort(uses.begin(), uses.end(), [](const SerialUse& a, const SerialUse& b) {
         return a.file != b.file ? a.file < b.file : a.line < b.line;
@@ -14,7 +14,7 @@ void read_back_old_serials(RecordBook& book) {
         const std::uint32_t file_index = uses[i].file;
         std::size_t end = i;
         while (end < uses.size() && uses[end].file == file_index) ++end;
-        OpenLogFile file(open_log_for_reading(book.files()[file_index].path));
+        OpenLogFile file(open_log_for_reading(path_of(file_index)));
         if (file) {
             // The records come in line order, as the uses are sorted.
             std::size_t next = i;

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -15,9 +14,6 @@ struct LogFileInfo {
     std::string shown_path;  // the station's folder as given, then logs/<name>
     std::string name;        // the file's name
     std::optional<platform::LocalTime> init_time;  // from the name; nothing when it is no stamp
-    // To read it again for a finding's details; the native string, as a path
-    // object would hold each of its parts too.
-    std::filesystem::path::string_type path;
 };
 
 // One "Old SN" line and the "New SN" line that belongs to it, if any.

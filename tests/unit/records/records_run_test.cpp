@@ -165,7 +165,8 @@ TEST_F(RecordsRunTest, UnreadableInputIsReportedWithFileAndLine) {
 // A file that is no text of the station's at all is one finding, said once.
 TEST_F(RecordsRunTest, FileThatIsNoStationLogIsOneFindingOfTheWholeFile) {
     std::string log_text;
-    for (int i = 0; i < 3000; ++i) log_text += log_line(old_sn("FT" + std::to_string(i))) + log_line(new_sn("VEK65F45B68"));
+    for (int i = 0; i < 3000; ++i)
+        log_text += log_line(old_sn("FT" + std::to_string(i))) + log_line(new_sn("VEK65F45B68"));
     auto utf16 = [&](bool little_endian, const std::string& bom) {
         std::string bytes = bom;
         for (char c : log_text) bytes += little_endian ? std::string{c, '\0'} : std::string{'\0', c};
@@ -259,7 +260,7 @@ TEST_F(RecordsRunTest, NamesThatAreNotUtf8OrHoldControlBytesAreShownEscaped) {
 TEST(HtmlReportTest, TextsAreEscaped) {
     EXPECT_EQ(html_escape("<a href=\"x\">&'</a>"), "&lt;a href=&quot;x&quot;&gt;&amp;&#39;&lt;/a&gt;");
     RecordBook book({"<b>"});
-    book.add_file(LogFileInfo{0, "<b>/logs/x.log", "x.log", std::nullopt, {}});
+    book.add_file(LogFileInfo{0, "<b>/logs/x.log", "x.log", std::nullopt});
     book.add_unreadable(0, 0, "<script>");
     book.finish();
     std::ostringstream page;
