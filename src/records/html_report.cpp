@@ -78,11 +78,12 @@ void write_unreadable(const RecordBook& book, std::ostream& out) {
     if (counts.unreadable_lines > 0)
         heading += (heading.empty() ? "" : ", ") + counted(counts.unreadable_lines, "line");
     out << "<h3>Unreadable: " << heading << "</h3>\n"
-        << "<table id=\"unreadable\"><tr><th>log file</th><th>line</th><th>why</th></tr>\n";
-    for (const UnreadableLine& u : book.unreadable())
-        out << "<tr>" << cell(book.files()[u.file].shown_path)
-            << "<td class=\"n\">" << (u.line > 0 ? line_numbers_text(u) : "whole file") << "</td>" << cell(u.reason)
-            << "</tr>\n";
+        << "<table id=\"unreadable\"><tr><th>station</th><th>log file</th><th>line</th><th>why</th></tr>\n";
+    for (const UnreadableLine& u : book.unreadable()) {
+        const LogFileInfo& f = book.files()[u.file];
+        out << "<tr>" << cell(book.stations()[f.station].name) << cell(f.shown_path) << "<td class=\"n\">"
+            << (u.line > 0 ? line_numbers_text(u) : "whole file") << "</td>" << cell(u.reason) << "</tr>\n";
+    }
     out << "</table>\n";
     if (book.unlisted_unreadable() > 0)
         out << "<p class=\"bad\">" << counted(book.unlisted_unreadable(), "more unreadable line")

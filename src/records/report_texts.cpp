@@ -53,7 +53,7 @@ std::string lines_text(const UnreadableLine& line) {
 
 std::string unreadable_text(const RecordBook& book, const UnreadableLine& line) {
     const LogFileInfo& file = book.files()[line.file];
-    std::string text = file.shown_path;
+    std::string text = "station " + book.stations()[file.station].name + ", " + file.shown_path;
     if (line.line > 0) text += " " + lines_text(line);
     return text + ": " + line.reason;
 }

@@ -86,7 +86,8 @@ def main():
                                                       ("B", "VEK65F42AB0", "3", "FT000011")],
            f"duplicates table {dup}")
     unreadable = page.tables.get("unreadable", [])[1:]
-    expect(len(unreadable) == 1 and unreadable[0][1] == "6" and unreadable[0][0].endswith("B/logs/2024-03-15-09-59-00.log"),
+    expect(len(unreadable) == 1 and unreadable[0][0] == "B" and unreadable[0][2] == "6" and
+           unreadable[0][1].endswith("B/logs/2024-03-15-09-59-00.log"),
            f"unreadable table {unreadable}")
     hours = page.tables.get("per-hour", [])
     zeros = ["0"] * 10

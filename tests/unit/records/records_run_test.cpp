@@ -157,7 +157,7 @@ TEST_F(RecordsRunTest, UnreadableInputIsReportedWithFileAndLine) {
              "2024-03-15-11-00-00.log line 3: line ends with LF alone, not CR LF",
              "2024-03-15-11-00-00.log line 5: the file ends inside this line (no CR LF)",
              "notes.log: the file's name is not the time stamp of an INIT"})
-        EXPECT_TRUE(said("unreadable: " + a + finding)) << finding << out_;
+        EXPECT_TRUE(said("unreadable: station A, " + a + finding)) << finding << out_;
     EXPECT_TRUE(said("station A: 2 adapter(s) programmed")) << out_;
     EXPECT_FALSE(said("readme")) << out_;
 }
@@ -189,8 +189,8 @@ TEST_F(RecordsRunTest, FileThatIsNoStationLogIsOneFindingOfTheWholeFile) {
         const fs::path file = write(root_ / "A/logs/2024-03-15-10-00-00.log", c.bytes);
         ASSERT_EQ(run({"A"}), kExitFindings);
         EXPECT_EQ(out_.substr(0, out_.find("\n\ntotals")),
-                  "progtool-records: findings: 1 whole-file finding\nunreadable: " + file.generic_string() + ": " +
-                      c.reason)
+                  "progtool-records: findings: 1 whole-file finding\nunreadable: station A, " + file.generic_string() +
+                      ": " + c.reason)
             << out_.substr(0, 3000);
     }
 }
@@ -205,7 +205,7 @@ TEST_F(RecordsRunTest, UnreadableLinesInARunAreOneFindingAndAFileListsAtMostALim
     write(root_ / "A/logs/2024-03-15-11-00-00.log", mixed);
     ASSERT_EQ(run({"A"}), kExitFindings);
     EXPECT_TRUE(said("findings: 5300 unreadable lines in 2 files\n")) << out_.substr(0, 300);
-    EXPECT_TRUE(said("unreadable: " + lf_file.generic_string() +
+    EXPECT_TRUE(said("unreadable: station A, " + lf_file.generic_string() +
                      " lines 1-5000 (5000 lines): line ends with LF alone, not CR LF\n"))
         << out_.substr(0, 300);
     std::size_t listed = 0;
@@ -254,6 +254,7 @@ TEST_F(RecordsRunTest, NamesThatAreNotUtf8OrHoldControlBytesAreShownEscaped) {
     }
     EXPECT_NE(read(csv).find("\r\nst\\x1B[2J\\xFE,2024-03-15-10-00-00\\xFF.log,,1,2,FT1,"), std::string::npos)
         << read(csv);
+    EXPECT_TRUE(said("unreadable: station st\\x1B[2J\\xFE, ")) << out_;
     EXPECT_TRUE(said("2024-03-15-10-00-00\\xFF.log: the file's name is not the time stamp of an INIT")) << out_;
 }
 
