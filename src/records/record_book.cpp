@@ -95,8 +95,12 @@ FindingCounts RecordBook::finding_counts() const {
 
 std::vector<SerialUse> RecordBook::uses_in_findings() const {
     std::vector<SerialUse> uses;
-    for_each_duplicate([&](const SerialUse* group, std::size_t n) { uses.insert(uses.end(), group, group + n); });
+    for_each_duplicate([&](const SerialUse* group, std::size_t n) {
+        const std::size_t room = kOldSerialsReadBack - uses.size();
+        uses.insert(uses.end(), group, group + std::min(n, room));
+    });
     for (const ClockSetBack& s : set_backs_) {
+        if (kOldSerialsReadBack - uses.size() < 2) break;
         uses.push_back(s.previous);
         uses.push_back(s.earlier);
     }

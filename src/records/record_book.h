@@ -76,7 +76,10 @@ public:
 
     // The old serial numbers of the records that findings name are not kept
     // while the logs stream past (millions of them); they are read again
-    // afterwards (read_back_old_serials) and set here.
+    // afterwards (read_back_old_serials) and set here. At most the first
+    // kOldSerialsReadBack uses, in the order the report lists them: logs
+    // copied whole into a second folder would make every record a finding.
+    static constexpr std::size_t kOldSerialsReadBack = 100000;
     std::vector<SerialUse> uses_in_findings() const;
     void set_old_serial(const SerialUse& use, std::string old_serial);
     // Null when it was not read back.
