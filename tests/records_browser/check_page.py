@@ -80,13 +80,13 @@ def main():
     expect(page.breaks == [19], f"the night without production as a break of 19 hours: {page.breaks}")
     stations = page.tables.get("stations", [])[1:]
     expect([r[:4] for r in stations[:2]] == [["A", "3", "1", "1"], ["B", "2", "0", "1"]] and
-           stations[0][4].endswith("/A/logs"), f"stations table {stations}")
+           stations[0][4:5] and stations[0][4].endswith("/A/logs"), f"stations table {stations}")
     dup = page.tables.get("duplicates", [])[1:]
-    expect([(r[0], r[1], r[4], r[5]) for r in dup] == [("A", "VEK65F42AB0", "5", "FT000002"),
+    expect([tuple(r[i] for i in (0, 1, 4, 5) if i < len(r)) for r in dup] == [("A", "VEK65F42AB0", "5", "FT000002"),
                                                       ("B", "VEK65F42AB0", "3", "FT000011")],
            f"duplicates table {dup}")
     unreadable = page.tables.get("unreadable", [])[1:]
-    expect(len(unreadable) == 1 and unreadable[0][0] == "B" and unreadable[0][2] == "6" and
+    expect(len(unreadable) == 1 and len(unreadable[0]) == 4 and unreadable[0][0] == "B" and unreadable[0][2] == "6" and
            unreadable[0][1].endswith("B/logs/2024-03-15-09-59-00.log"),
            f"unreadable table {unreadable}")
     hours = page.tables.get("per-hour", [])
