@@ -74,10 +74,10 @@ void write_set_backs(const RecordBook& book, std::ostream& out) {
 void write_unreadable(const RecordBook& book, std::ostream& out) {
     const FindingCounts counts = book.finding_counts();
     std::string heading;
-    if (counts.whole_files > 0) heading = counted(counts.whole_files, "whole file");
+    if (counts.whole_files > 0) heading = counted(counts.whole_files, "whole-file finding");
     if (counts.unreadable_lines > 0)
-        heading += (heading.empty() ? "" : ", ") + counted(counts.unreadable_lines, "line");
-    out << "<h3>Unreadable: " << heading << "</h3>\n"
+        heading += (heading.empty() ? "" : ", ") + counted(counts.unreadable_lines, "unreadable line");
+    out << "<h3>Files and lines: " << heading << "</h3>\n"
         << "<table id=\"unreadable\"><tr><th>station</th><th>log file</th><th>line</th><th>why</th></tr>\n";
     for (const UnreadableLine& u : book.unreadable()) {
         const LogFileInfo& f = book.files()[u.file];
