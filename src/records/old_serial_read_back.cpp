@@ -24,7 +24,7 @@ void read_back_old_serials(RecordBook& book, const LogPathOf& path_of) {
                     if (next < end && uses[next].line == record.new_serial_line)
                         book.set_old_serial(uses[next], record.old_serial);
                 },
-                [](std::uint32_t, std::string) {}};
+                [](std::uint32_t, const std::string&) {}};
             // A read error here leaves the rest unknown, and the report says "not read back".
             (void)parse_log_file(file.get(), file_index, target);
         }
