@@ -13,6 +13,7 @@ packages=(
   clang libclang-rt-14-dev cppcheck clang-tidy    # fuzzing and static analysis
   faketime                                        # a fixed clock (the guide's pictures), a clock set back (records)
   chromium                                        # the guide and the records report rendered in a real browser
+  libreoffice-calc-nogui                          # the records CSV opened in a real spreadsheet (headless)
 )
 
 missing=()

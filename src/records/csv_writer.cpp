@@ -1,15 +1,26 @@
 #include "csv_writer.h"
 
+#include <string_view>
+
 #include "report_texts.h"
 
 namespace {
 
+// A spreadsheet takes a cell beginning with one of these for a formula (a
+// device's serial number or a folder's name could run as one). An apostrophe
+// before it makes the cell text.
+bool reads_as_formula(const std::string& text) {
+    return !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
+}
+
 void append_field(std::string& out, const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+    const bool formula = reads_as_formula(text);
+    if (!formula && text.find_first_of(",\"\r\n") == std::string::npos) {
         out += text;
         return;
     }
     out += '"';
+    if (formula) out += '\'';
     for (char c : text) {
         if (c == '"') out += '"';
         out += c;

@@ -30,6 +30,11 @@ bool LineReader::fill() {
     return true;
 }
 
+std::string_view LineReader::head() {
+    if (number_ == 0 && begin_ == end_) fill();
+    return {block_.data() + begin_, end_ - begin_};
+}
+
 bool LineReader::next(RawLine& line) {
     carry_.clear();
     overlong_ = false;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,9 @@ public:
     // read_error).
     bool next(RawLine& line);
     bool read_error() const { return read_error_; }
+    // The file's first bytes (up to one block), before the first line is
+    // taken: enough to tell a file that is no station log at all.
+    std::string_view head();
 
 private:
     static constexpr std::size_t kBlockBytes = 1 << 20;
@@ -44,3 +48,9 @@ private:
 
 // Opens for reading, sharing the file with the station that may be writing it.
 std::FILE* open_log_for_reading(const std::filesystem::path& path);
+
+struct LogFileCloser {
+    // Opened for reading only: a failed close loses nothing.
+    void operator()(std::FILE* f) const { (void)std::fclose(f); }
+};
+using OpenLogFile = std::unique_ptr<std::FILE, LogFileCloser>;

@@ -2,11 +2,16 @@
 
 #include <optional>
 
+#include "file_content.h"
 #include "line_reader.h"
 #include "log_line.h"
 
 bool parse_log_file(std::FILE* file, std::uint32_t file_index, const ParseTarget& target) {
     LineReader reader(file);
+    if (const auto reason = not_a_station_log(reader.head())) {
+        target.unreadable(0, *reason);
+        return !reader.read_error();
+    }
     RawLine raw;
     AdapterRecord pending;        // an "Old SN" line still open for its "New SN"
     bool has_pending = false;

@@ -2,19 +2,28 @@
 
 #include <algorithm>
 
+#include "shown_name.h"
+
 namespace {
 
 // The shortest record with a new serial number: "Old SN: " and one byte,
 // "New SN: " and eleven, each with CR LF.
 constexpr std::uint64_t kShortestRecordBytes = 10 + 21;
 
+std::uint64_t use_key(const SerialUse& use) { return (std::uint64_t{use.file} << 32) | use.line; }
+
 }  // namespace
 
-RecordBook::RecordBook(std::vector<std::string> station_names) : last_use_(station_names.size()) {
-    for (auto& name : station_names) stations_.push_back(StationTotals{std::move(name), 0, 0, 0});
+RecordBook::RecordBook(std::vector<std::string> station_names, std::vector<std::string> station_folders)
+    : last_use_(station_names.size()), made_at_(platform::local_now()) {
+    for (std::size_t s = 0; s < station_names.size(); ++s)
+        stations_.push_back(StationTotals{shown_name(station_names[s]), 0, 0, 0,
+                                          s < station_folders.size() ? shown_name(station_folders[s]) : ""});
 }
 
 std::uint32_t RecordBook::add_file(LogFileInfo file) {
+    file.shown_path = shown_name(file.shown_path);
+    file.name = shown_name(file.name);
     ++stations_[file.station].files;
     files_.push_back(std::move(file));
     unreadable_in_file_.push_back(0);
@@ -42,11 +51,18 @@ void RecordBook::add_record(const AdapterRecord& record) {
 }
 
 void RecordBook::add_unreadable(std::uint32_t file, std::uint32_t line, std::string reason) {
+    if (line > 0 && !unreadable_.empty()) {
+        UnreadableLine& last = unreadable_.back();
+        if (last.file == file && last.line > 0 && last.last_line + 1 == line && last.reason == reason) {
+            last.last_line = line;
+            return;
+        }
+    }
     if (unreadable_in_file_[file]++ >= kUnreadableListedPerFile) {
         ++unlisted_unreadable_;
         return;
     }
-    unreadable_.push_back(UnreadableLine{file, line, std::move(reason)});
+    unreadable_.push_back(UnreadableLine{file, line, line, std::move(reason)});
 }
 
 void RecordBook::finish() {
@@ -57,4 +73,45 @@ void RecordBook::finish() {
         return a.file != b.file ? a.file < b.file : a.line < b.line;
     });
     for_each_duplicate([this](const SerialUse*, std::size_t) { ++duplicate_serials_; });
+}
+
+FindingCounts RecordBook::finding_counts() const {
+    FindingCounts counts;
+    counts.duplicate_serials = duplicate_serials_;
+    counts.set_backs = set_backs_.size();
+    counts.unreadable_lines = unlisted_unreadable_;
+    std::uint32_t last_file = 0;
+    for (const UnreadableLine& u : unreadable_) {
+        if (u.line == 0) {
+            ++counts.whole_files;
+            continue;
+        }
+        counts.unreadable_lines += u.last_line - u.line + 1;
+        if (counts.files_with_unreadable_lines == 0 || u.file != last_file) ++counts.files_with_unreadable_lines;
+        last_file = u.file;
+    }
+    return counts;
+}
+
+std::vector<SerialUse> RecordBook::uses_in_findings() const {
+    std::vector<SerialUse> uses;
+    for_each_duplicate([&](const SerialUse* group, std::size_t n) {
+        const std::size_t room = kOldSerialsReadBack - uses.size();
+        uses.insert(uses.end(), group, group + std::min(n, room));
+    });
+    for (const ClockSetBack& s : set_backs_) {
+        if (kOldSerialsReadBack - uses.size() < 2) break;
+        uses.push_back(s.previous);
+        uses.push_back(s.earlier);
+    }
+    return uses;
+}
+
+void RecordBook::set_old_serial(const SerialUse& use, std::string old_serial) {
+    old_serials_[use_key(use)] = std::move(old_serial);
+}
+
+const std::string* RecordBook::old_serial(const SerialUse& use) const {
+    const auto found = old_serials_.find(use_key(use));
+    return found == old_serials_.end() ? nullptr : &found->second;
 }

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "platform.h"
 #include "records_model.h"
 
 struct StationTotals {
@@ -15,18 +17,32 @@ struct StationTotals {
     std::uint64_t programmed = 0;   // records with a new serial number
     std::uint64_t without_new = 0;  // runs that wrote none
     std::uint32_t files = 0;
+    std::string folder;             // its logs folder as read
 };
 
-// Unreadable lines kept per file: a file of garbage must not fill the report
-// or the memory; the rest are counted and said to be there.
+// Unreadable lines (or runs of them) kept per file: a file of garbage must
+// not fill the report or the memory; the rest are counted and said to be there.
 inline constexpr std::uint32_t kUnreadableListedPerFile = 100;
+
+// How many findings of each kind.
+struct FindingCounts {
+    std::uint64_t duplicate_serials = 0;
+    std::uint64_t set_backs = 0;
+    std::uint64_t whole_files = 0;       // a file as a whole: its name, not opened, not a log
+    std::uint64_t unreadable_lines = 0;
+    std::uint64_t files_with_unreadable_lines = 0;
+    bool any() const { return duplicate_serials + set_backs + whole_files + unreadable_lines > 0; }
+};
 
 class RecordBook {
 public:
-    explicit RecordBook(std::vector<std::string> station_names);
+    // Names and folders as the file system gave them; the book keeps them as
+    // shown. The report's time is when the book is made, local time.
+    explicit RecordBook(std::vector<std::string> station_names, std::vector<std::string> station_folders = {});
 
     std::uint32_t add_file(LogFileInfo file);  // in the order of names per station
     void add_record(const AdapterRecord& record);
+    // A line right after one of the same reason extends its run.
     void add_unreadable(std::uint32_t file, std::uint32_t line, std::string reason);
     // Room for as many serial numbers as the bytes of the logs can hold.
     void expect_log_bytes(std::uint64_t bytes);
@@ -41,6 +57,7 @@ public:
     const std::vector<ClockSetBack>& set_backs() const { return set_backs_; }
     const std::vector<UnreadableLine>& unreadable() const { return unreadable_; }
     std::uint64_t unlisted_unreadable() const { return unlisted_unreadable_; }
+    const platform::LocalTime& made_at() const { return made_at_; }
 
     // Every group of uses of one serial number that was given more than once,
     // in the order of the numbers; uses in the order they were read.
@@ -54,9 +71,19 @@ public:
         }
     }
     std::uint64_t duplicate_serials() const { return duplicate_serials_; }
-    bool has_findings() const {
-        return duplicate_serials_ > 0 || !set_backs_.empty() || !unreadable_.empty() || unlisted_unreadable_ > 0;
-    }
+    FindingCounts finding_counts() const;
+    bool has_findings() const { return finding_counts().any(); }
+
+    // The old serial numbers of the records that findings name are not kept
+    // while the logs stream past (millions of them); they are read again
+    // afterwards (read_back_old_serials) and set here. At most the first
+    // kOldSerialsReadBack uses, in the order the report lists them: logs
+    // copied whole into a second folder would make every record a finding.
+    static constexpr std::size_t kOldSerialsReadBack = 100000;
+    std::vector<SerialUse> uses_in_findings() const;
+    void set_old_serial(const SerialUse& use, std::string old_serial);
+    // Null when it was not read back.
+    const std::string* old_serial(const SerialUse& use) const;
 
 private:
     std::vector<StationTotals> stations_;
@@ -69,4 +96,6 @@ private:
     std::vector<UnreadableLine> unreadable_;
     std::uint64_t unlisted_unreadable_ = 0;
     std::uint64_t duplicate_serials_ = 0;
+    std::unordered_map<std::uint64_t, std::string> old_serials_;  // by file and line of the use
+    platform::LocalTime made_at_;
 };

@@ -39,8 +39,10 @@ struct ClockSetBack {
     SerialUse earlier;
 };
 
+// One unreadable line, or a run of lines one after another with the same reason.
 struct UnreadableLine {
     std::uint32_t file = 0;
     std::uint32_t line = 0;  // 0: the file as a whole
+    std::uint32_t last_line = 0;
     std::string reason;
 };

@@ -11,9 +11,11 @@
 #include "line_reader.h"
 #include "log_file_parser.h"
 #include "log_format.h"
+#include "old_serial_read_back.h"
 #include "record_book.h"
 #include "report_file.h"
 #include "report_paths.h"
+#include "shown_name.h"
 #include "station_folders.h"
 #include "terminal_summary.h"
 
@@ -41,7 +43,7 @@ RecordsPlan plan_records(const RecordsOptions& options) {
                 throw UsageError(earlier.argument + " and " + station.argument + " are one logs folder (" +
                                  station.shown_logs + "); give each station once");
         if (!names.insert(station.name).second)
-            throw UsageError("two stations named \"" + station.name + "\"; name them with --station NAME=FOLDER");
+            throw UsageError("two stations named \"" + shown_name(station.name) + "\"; name them with --station NAME=FOLDER");
         plan.stations.push_back(station);
     }
     for (const StationSource& station : plan.stations) plan.files.push_back(list_log_files(station));
@@ -60,10 +62,12 @@ int run_plan(const RecordsPlan& plan, const RecordsOptions& options, std::ostrea
     for (const auto& station_files : files)
         for (const LogFileEntry& f : station_files) bytes += f.size;
 
-    std::vector<std::string> station_names;
-    station_names.reserve(stations.size());
-    for (const StationSource& s : stations) station_names.push_back(s.name);
-    RecordBook book(station_names);
+    std::vector<std::string> station_names, station_folders;
+    for (const StationSource& s : stations) {
+        station_names.push_back(s.name);
+        station_folders.push_back(s.shown_logs);
+    }
+    RecordBook book(station_names, station_folders);
     book.expect_log_bytes(bytes);
 
     std::unique_ptr<ReportFile> csv_file;
@@ -73,11 +77,13 @@ int run_plan(const RecordsPlan& plan, const RecordsOptions& options, std::ostrea
         csv = std::make_unique<CsvWriter>(csv_file->stream());
     }
 
+    std::vector<const LogFileEntry*> entries;  // by the book's file number
     for (std::size_t s = 0; s < stations.size(); ++s) {
         for (const LogFileEntry& entry : files[s]) {
             LogFileInfo info{s, stations[s].shown_logs + "/" + entry.name, entry.name,
                              time_from_log_stamp(stamp_of(entry.name))};
             const std::uint32_t index = book.add_file(info);
+            entries.push_back(&entry);
             if (!info.init_time) book.add_unreadable(index, 0, "the file's name is not the time stamp of an INIT");
             if (entry.problem) {
                 book.add_unreadable(index, 0, entry.problem);
@@ -92,7 +98,7 @@ int run_plan(const RecordsPlan& plan, const RecordsOptions& options, std::ostrea
             const ParseTarget target{
                 [&](const AdapterRecord& record) {
                     book.add_record(record);
-                    if (csv) csv->write(record, book.files()[index], stations[s].name);
+                    if (csv) csv->write(record, book.files()[index], book.stations()[s].name);
                 },
                 [&](std::uint32_t line, std::string reason) { book.add_unreadable(index, line, std::move(reason)); }};
             if (!parse_log_file(file.get(), index, target))
@@ -101,6 +107,8 @@ int run_plan(const RecordsPlan& plan, const RecordsOptions& options, std::ostrea
         }
     }
     book.finish();
+    read_back_old_serials(book,
+                          [&](std::uint32_t file) -> const std::filesystem::path& { return entries[file]->path; });
 
     if (csv_file) csv_file->commit();
     if (options.html) {

@@ -7,12 +7,11 @@
 #include <system_error>
 
 #include "system_files.h"
+#include "shown_name.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string shown(const fs::path& p) { return p.generic_u8string(); }
 
 // A name no other file beside the target has; it does not end in the log
 // extension, so that a run reading that folder meanwhile skips it.
@@ -37,7 +36,7 @@ ReportFile::ReportFile(const fs::path& target) : target_(target) {
     out_.open(system_files::system_path(temporary_.empty() ? target : temporary_), std::ios::binary | std::ios::trunc);
     if (!out_) {
         temporary_.clear();  // nothing created
-        throw std::runtime_error("cannot write " + shown(target_) + ": " + std::strerror(errno));
+        throw std::runtime_error("cannot write " + shown_path(target_) + ": " + std::strerror(errno));
     }
 }
 
@@ -49,8 +48,8 @@ ReportFile::~ReportFile() {
 }
 
 void ReportFile::fail(const std::string& why) {
-    throw std::runtime_error("writing " + shown(target_) + " failed" + why +
-                             (temporary_.empty() ? "" : "; " + shown(target_) + " is left as it was"));
+    throw std::runtime_error("writing " + shown_path(target_) + " failed" + why +
+                             (temporary_.empty() ? "" : "; " + shown_path(target_) + " is left as it was"));
 }
 
 void ReportFile::check_written() {

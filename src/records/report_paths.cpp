@@ -4,13 +4,13 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "shown_name.h"
+
 namespace fs = std::filesystem;
 using system_files::FileFacts;
 using system_files::Kind;
 
 namespace {
-
-std::string shown(const fs::path& p) { return p.generic_u8string(); }
 
 struct ReportPlace {
     std::string option;
@@ -22,19 +22,19 @@ struct ReportPlace {
 FileFacts look_at(const std::string& option, const fs::path& report, const fs::path& path) {
     std::error_code ec;
     const FileFacts facts = system_files::look_at(path, ec);
-    if (ec) throw std::runtime_error("cannot write " + option + " " + shown(report) + ": " + ec.message());
+    if (ec) throw std::runtime_error("cannot write " + option + " " + shown_path(report) + ": " + ec.message());
     return facts;
 }
 
 ReportPlace place_of(const std::string& option, const fs::path& path) {
     ReportPlace place{option, path, look_at(option, path, path), {}};
     if (place.file.kind == Kind::folder)
-        throw std::runtime_error("cannot write " + option + " " + shown(path) + ": it is a folder");
+        throw std::runtime_error("cannot write " + option + " " + shown_path(path) + ": it is a folder");
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     place.folder = look_at(option, path, folder);
     if (place.folder.kind != Kind::folder)
-        throw std::runtime_error("cannot write " + option + " " + shown(path) + ": there is no folder " +
-                                 shown(folder));
+        throw std::runtime_error("cannot write " + option + " " + shown_path(path) + ": there is no folder " +
+                                 shown_path(folder));
     return place;
 }
 
@@ -45,7 +45,7 @@ bool same_place(const ReportPlace& a, const ReportPlace& b) {
 
 void check_against_logs(const ReportPlace& report, const std::vector<StationSource>& stations,
                         const std::vector<std::vector<LogFileEntry>>& files) {
-    const std::string given = report.option + " " + shown(report.path);
+    const std::string given = report.option + " " + shown_path(report.path);
     if (report.file.kind != Kind::missing)
         for (std::size_t s = 0; s < stations.size(); ++s)
             for (const LogFileEntry& log : files[s]) {
@@ -70,7 +70,7 @@ void check_report_paths(const RecordsOptions& options, const std::vector<Station
     if (options.csv) csv = place_of("--csv", *options.csv);
     if (options.html) html = place_of("--html", *options.html);
     if (csv && html && same_place(*csv, *html))
-        throw UsageError("--csv " + shown(csv->path) + " and --html " + shown(html->path) +
+        throw UsageError("--csv " + shown_path(csv->path) + " and --html " + shown_path(html->path) +
                          " are one file: one report would replace the other");
     for (const auto& report : {csv, html})
         if (report) check_against_logs(*report, stations, files);

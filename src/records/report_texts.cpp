@@ -20,9 +20,50 @@ std::string init_time_text(const LogFileInfo& file) {
     return file.init_time ? shown_time(*file.init_time) : std::string();
 }
 
+std::string counted(std::uint64_t n, const std::string& noun, const char* plural_end) {
+    return std::to_string(n) + " " + noun + (n == 1 ? "" : plural_end);
+}
+
+std::string findings_headline(const FindingCounts& c) {
+    if (!c.any()) return "clean: no findings";
+    std::string text;
+    auto add = [&](std::uint64_t n, const std::string& what) {
+        if (n == 0) return;
+        text += text.empty() ? "findings: " : ", ";
+        text += what;
+    };
+    add(c.duplicate_serials, counted(c.duplicate_serials, "serial number") + " given more than once");
+    add(c.set_backs, counted(c.set_backs, "clock set back", ""));
+    add(c.whole_files, counted(c.whole_files, "whole-file finding"));
+    add(c.unreadable_lines, counted(c.unreadable_lines, "unreadable line") + " in " +
+                                counted(c.files_with_unreadable_lines, "file"));
+    return text;
+}
+
+std::string line_numbers_text(const UnreadableLine& line) {
+    if (line.last_line == line.line) return std::to_string(line.line);
+    return std::to_string(line.line) + "-" + std::to_string(line.last_line) + " (" +
+           std::to_string(line.last_line - line.line + 1) + " lines)";
+}
+
+std::string lines_text(const UnreadableLine& line) {
+    if (line.line == 0) return {};
+    return (line.last_line == line.line ? "line " : "lines ") + line_numbers_text(line);
+}
+
 std::string unreadable_text(const RecordBook& book, const UnreadableLine& line) {
     const LogFileInfo& file = book.files()[line.file];
-    std::string text = file.shown_path;
-    if (line.line > 0) text += " line " + std::to_string(line.line);
+    std::string text = "station " + book.stations()[file.station].name + ", " + file.shown_path;
+    if (line.line > 0) text += " " + lines_text(line);
     return text + ": " + line.reason;
+}
+
+std::string old_serial_text(const RecordBook& book, const SerialUse& use) {
+    const std::string* old = book.old_serial(use);
+    if (!old) return "(not read back)";
+    return old->empty() ? "(empty)" : *old;
+}
+
+std::string use_place(const RecordBook& book, const SerialUse& use) {
+    return book.files()[use.file].shown_path + " line " + std::to_string(use.line);
 }

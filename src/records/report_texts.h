@@ -16,4 +16,16 @@ std::string serial_text(std::uint32_t count);
 // "INIT time of the file", or empty when its name is no stamp.
 std::string init_time_text(const LogFileInfo& file);
 
+// "1 adapter", "2 adapters": the noun's plural is the singular and PLURAL_END.
+std::string counted(std::uint64_t n, const std::string& noun, const char* plural_end = "s");
+// The first thing said: "clean: no findings", or how many of which kind.
+std::string findings_headline(const FindingCounts& counts);
+// "line 5", "lines 5-104 (100 lines)", or "" for the file as a whole.
+std::string lines_text(const UnreadableLine& line);
+// "5", "5-104 (100 lines)".
+std::string line_numbers_text(const UnreadableLine& line);
 std::string unreadable_text(const RecordBook& book, const UnreadableLine& line);
+// The old serial number of the adapter that got the use's number.
+std::string old_serial_text(const RecordBook& book, const SerialUse& use);
+// Where a new serial number was written: "FILE line N".
+std::string use_place(const RecordBook& book, const SerialUse& use);

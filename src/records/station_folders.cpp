@@ -4,16 +4,16 @@
 #include <system_error>
 
 #include "log_format.h"
+#include "shown_name.h"
 
 namespace fs = std::filesystem;
 using system_files::Kind;
 
 namespace {
 
-std::string shown(const fs::path& p) { return p.generic_u8string(); }
-
 std::string shown_argument(const StationArgument& argument) {
-    return argument.name.empty() ? shown(argument.folder) : "--station " + argument.name + "=" + shown(argument.folder);
+    return argument.name.empty() ? shown_path(argument.folder)
+                                 : "--station " + shown_name(argument.name) + "=" + shown_path(argument.folder);
 }
 
 std::string command_word(const std::string& text) {
@@ -23,14 +23,14 @@ std::string command_word(const std::string& text) {
 system_files::FileFacts look_at_folder(const fs::path& folder) {
     std::error_code ec;
     const system_files::FileFacts facts = system_files::look_at(folder, ec);
-    if (ec) throw FolderError("cannot read the folder " + shown(folder) + ": " + ec.message());
+    if (ec) throw FolderError("cannot read the folder " + shown_path(folder) + ": " + ec.message());
     return facts;
 }
 
 std::vector<system_files::FolderEntry> entries_of(const fs::path& folder) {
     std::error_code ec;
     std::vector<system_files::FolderEntry> entries = system_files::list_folder(folder, ec);
-    if (ec) throw FolderError("cannot read the folder " + shown(folder) + ": " + ec.message());
+    if (ec) throw FolderError("cannot read the folder " + shown_path(folder) + ": " + ec.message());
     return entries;
 }
 
@@ -43,7 +43,7 @@ bool holds_log_files(const std::vector<system_files::FolderEntry>& entries) {
 // A folder given where a station's was expected: if it holds stations (a
 // line's folder), which, and the command that reads them.
 FolderError no_station_there(const fs::path& folder, const std::vector<system_files::FolderEntry>& entries) {
-    std::string message = shown(folder) + " holds no \"" + std::string(kLogDirectory) + "\" folder and no log file";
+    std::string message = shown_path(folder) + " holds no \"" + std::string(kLogDirectory) + "\" folder and no log file";
     std::vector<std::string> stations;
     for (const system_files::FolderEntry& e : entries) {
         std::error_code ec;
@@ -58,7 +58,7 @@ FolderError no_station_there(const fs::path& folder, const std::vector<system_fi
     std::string names, command = "progtool-records";
     for (const std::string& s : stations) {
         names += (names.empty() ? "" : ", ") + s;
-        command += " " + command_word(shown(folder / fs::u8path(s)));
+        command += " " + command_word(shown_path(folder / fs::u8path(s)));
     }
     return FolderError(message + "; it holds the station folders " + names + ", read them with:\n  " + command);
 }
@@ -74,8 +74,8 @@ StationSource resolve_station(const StationArgument& argument) {
     const fs::path& folder = argument.folder;
     const system_files::FileFacts given = look_at_folder(folder);
     if (given.kind == Kind::missing)
-        throw FolderError("cannot read the folder " + shown(folder) + ": it does not exist");
-    if (given.kind != Kind::folder) throw FolderError(shown(folder) + " is not a folder");
+        throw FolderError("cannot read the folder " + shown_path(folder) + ": it does not exist");
+    if (given.kind != Kind::folder) throw FolderError(shown_path(folder) + " is not a folder");
 
     StationSource station;
     station.argument = shown_argument(argument);
@@ -96,10 +96,10 @@ StationSource resolve_station(const StationArgument& argument) {
     }
     station.logs = holds_logs ? logs : folder;
     station.logs_folder = holds_logs ? logs_folder : given;
-    station.shown_logs = shown(station.logs);
+    station.shown_logs = shown_path(station.logs);
     station.name = argument.name;
     if (station.name.empty()) station.name = named.filename().u8string();
-    if (station.name.empty()) station.name = shown(folder);
+    if (station.name.empty()) station.name = shown_path(folder);
     return station;
 }
 

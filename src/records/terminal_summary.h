@@ -1,4 +1,6 @@
-// The summary on the terminal: totals per station, then every finding.
+// The summary on the terminal. First what the engineer looks for: clean, or
+// every finding with station, file, line, old and new serial number; then
+// the totals per station, the folders read and the time of the report.
 #pragma once
 
 #include <ostream>

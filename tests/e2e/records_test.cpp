@@ -181,12 +181,20 @@ TEST_F(RecordsE2E, ClockSetBackWhileTheStationRunsIsFound) {
     const ConsoleResult r = run_records(station_arg("S1", st));
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exit_code, 1u) << r.out;
-    const std::vector<std::string> set_backs = report_lines(r.out, "clock set back on station S1: ");
-    ASSERT_EQ(set_backs.size(), 1u) << r.out;
+    ASSERT_EQ(report_lines(r.out, "clock set back on station S1: ").size(), 1u) << r.out;
+    // The two adapters in the order they were programmed: the earlier serial number comes second.
     const std::string name = logs[0].filename().string();
-    EXPECT_NE(set_backs[0].find(name + " line 7 follows "), std::string::npos) << set_backs[0];
-    const std::string previous = name + " line 5";
-    EXPECT_EQ(set_backs[0].substr(set_backs[0].size() - previous.size()), previous) << set_backs[0];
+    const std::size_t at = r.out.find("clock set back on station S1: ");
+    std::istringstream lines(r.out.substr(at));
+    std::string headline, before, after;
+    std::getline(lines, headline);
+    std::getline(lines, before);
+    std::getline(lines, after);
+    EXPECT_NE(before.find("/" + name + " line 5: new SN VEK"), std::string::npos) << r.out;
+    EXPECT_NE(after.find("/" + name + " line 7: new SN VEK"), std::string::npos) << r.out;
+    // The simulated adapters come with FT000001, FT000002, ... in turn.
+    EXPECT_NE(before.find(", old SN FT000002"), std::string::npos) << r.out;
+    EXPECT_NE(after.find(", old SN FT000003"), std::string::npos) << r.out;
 }
 
 // Names the system's code page cannot spell reach the program whole, as

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The HTML report of progtool-records opened in headless Chromium: the page
-# as the browser built it (--dump-dom) must hold the chart's bars and the
-# findings' tables, and its screenshot must show the bars in the stations'
-# colours.
+# as the browser built it (--dump-dom) must say first whether there are
+# findings, then hold the findings' tables, the totals and the chart (every
+# station's bars of their own look), and its screenshot must show the bars in
+# the stations' colours.
 #
 #   check_report.sh PROGTOOL_RECORDS OUT_DIR
 #
@@ -25,9 +26,21 @@ crlf "$out/A/logs/2024-03-15-09-58-00.log" "Log started. Location ID:289" \
 crlf "$out/B/logs/2024-03-15-09-59-00.log" "Log started. Location ID:17" \
   "Old SN: FT000011" "New SN: VEK65F42AB0" "Old SN: FT000012" "New SN: VEK65F42AC0"
 printf 'Old S' >>"$out/B/logs/2024-03-15-09-59-00.log"
+# Ten more stations, one adapter each the next morning: twelve stations, each
+# its own look, and a night without production between.
+stations=("$out/A" "$out/B")
+serials=(VEK65F55180 VEK65F551BC VEK65F551F8 VEK65F55234 VEK65F55270 VEK65F552AC VEK65F552E8 VEK65F55324
+         VEK65F55360 VEK65F5539C)
+for i in "${!serials[@]}"; do
+  station="$out/S$((i + 3))"
+  mkdir -p "$station/logs"
+  crlf "$station/logs/2024-03-16-07-59-00.log" "Log started. Location ID:$((i + 30))" "Old SN: FT0001$i" \
+    "New SN: ${serials[$i]}"
+  stations+=("$station")
+done
 
 set +e
-"$records" "$out/A" "$out/B" --html "$out/report.html" >"$out/summary.txt"
+"$records" "${stations[@]}" --html "$out/report.html" >"$out/summary.txt"
 code=$?
 set -e
 [ "$code" = 1 ] || { cat "$out/summary.txt"; echo "check_report: exit code $code, expected 1" >&2; exit 1; }

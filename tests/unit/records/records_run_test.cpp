@@ -32,18 +32,25 @@ TEST_F(RecordsRunTest, FindsDuplicatesAcrossAndWithinStationsAndAClockSetBack) {
 
     const fs::path csv = root_ / "out.csv", html = root_ / "out.html";
     ASSERT_EQ(run({"A", "B", "--csv", csv.string(), "--html", html.string()}), kExitFindings) << out_;
-    EXPECT_TRUE(said("station A: 3 adapter(s) programmed, 1 run(s) without a new SN, 2 log file(s)")) << out_;
-    EXPECT_TRUE(said("station B: 2 adapter(s) programmed, 0 run(s) without a new SN, 1 log file(s)")) << out_;
-    EXPECT_TRUE(said("findings: 3\n")) << out_;
-    const std::string a1 = (root_ / "A" / "logs").generic_string() + "/2024-03-15-10-00-00.log";
-    const std::string a2 = (root_ / "A" / "logs").generic_string() + "/2024-03-15-10-00-05.log";
-    const std::string b1 = (root_ / "B" / "logs").generic_string() + "/2024-03-15-10-00-00.log";
-    EXPECT_TRUE(said("duplicate serial number VEK65F45B68 (programmed 2024-03-15 14:30:00), given to 2 adapters:\n"
-                     "  station A, " + a1 + " line 3\n  station B, " + b1 + " line 3\n")) << out_;
-    EXPECT_TRUE(said("duplicate serial number VEK65F45B6A (programmed 2024-03-15 14:30:02), given to 2 adapters:\n"
-                     "  station A, " + a2 + " line 3\n  station B, " + b1 + " line 5\n")) << out_;
-    EXPECT_TRUE(said("clock set back on station A: VEK65F45B6A (programmed 2024-03-15 14:30:02) at " + a2 +
-                     " line 3 follows VEK65F45B6C (programmed 2024-03-15 14:30:04) at " + a1 + " line 7\n")) << out_;
+    const std::string a = (root_ / "A" / "logs").generic_string(), b = (root_ / "B" / "logs").generic_string();
+    const std::string a1 = a + "/2024-03-15-10-00-00.log", a2 = a + "/2024-03-15-10-00-05.log",
+                      b1 = b + "/2024-03-15-10-00-00.log";
+    // First the findings, each adapter with its old serial number; then the totals.
+    EXPECT_EQ(out_.substr(0, out_.rfind("report of ")),
+              "progtool-records: findings: 2 serial numbers given more than once, 1 clock set back\n"
+              "duplicate serial number VEK65F45B68 (programmed 2024-03-15 14:30:00), given to 2 adapters:\n"
+              "  station A, " + a1 + " line 3: old SN FT000001\n"
+              "  station B, " + b1 + " line 3: old SN FT000009\n"
+              "duplicate serial number VEK65F45B6A (programmed 2024-03-15 14:30:02), given to 2 adapters:\n"
+              "  station A, " + a2 + " line 3: old SN FT000004\n"
+              "  station B, " + b1 + " line 5: old SN FT00000A\n"
+              "clock set back on station A: 2024-03-15 14:30:04 then 2024-03-15 14:30:02\n"
+              "  " + a1 + " line 7: new SN VEK65F45B6C, old SN FT000003\n"
+              "  " + a2 + " line 3: new SN VEK65F45B6A, old SN FT000004\n"
+              "\n"
+              "totals: 2 station(s), 3 log file(s), 5 adapter(s) programmed, 1 run(s) without a new SN\n"
+              "  station A: 3 adapter(s) programmed, 1 run(s) without a new SN, 2 log file(s), folder " + a + "\n"
+              "  station B: 2 adapter(s) programmed, 0 run(s) without a new SN, 1 log file(s), folder " + b + "\n");
 
     EXPECT_EQ(read(csv),
               "station,log_file,init_time,location_id,old_sn_line,old_sn,new_sn_line,new_sn,programmed_at,result\r\n"
@@ -54,9 +61,18 @@ TEST_F(RecordsRunTest, FindsDuplicatesAcrossAndWithinStationsAndAClockSetBack) {
               "B,2024-03-15-10-00-00.log,2024-03-15 10:00:00,17,2,FT000009,3,VEK65F45B68,2024-03-15 14:30:00,programmed\r\n"
               "B,2024-03-15-10-00-00.log,2024-03-15 10:00:00,17,4,FT00000A,5,VEK65F45B6A,2024-03-15 14:30:02,programmed\r\n");
 
+    // The page in the same order: status, findings with old serial numbers, totals, chart.
     const std::string page = read(html);
-    EXPECT_NE(page.find("<table id=\"duplicates\">"), std::string::npos);
-    EXPECT_NE(page.find("<table id=\"set-backs\">"), std::string::npos);
+    const std::size_t parts[] = {page.find("<p id=\"status\" class=\"bad\">Findings: 2 serial numbers"),
+                                 page.find("<table id=\"duplicates\">"), page.find("<td>FT000009</td>"),
+                                 page.find("<table id=\"set-backs\">"), page.find("<td>FT000003</td>"),
+                                 page.find("<table id=\"stations\">"), page.find("<svg id=\"per-hour-chart\"")};
+    for (std::size_t i = 0; i < std::size(parts); ++i) {
+        EXPECT_NE(parts[i], std::string::npos) << i;
+        if (i > 0) {
+            EXPECT_LT(parts[i - 1], parts[i]) << i;
+        }
+    }
     EXPECT_NE(page.find("data-station=\"A\" data-hour=\"2024-03-15 14:00\" data-count=\"3\""), std::string::npos);
     EXPECT_NE(page.find("data-station=\"B\" data-hour=\"2024-03-15 14:00\" data-count=\"2\""), std::string::npos);
     EXPECT_EQ(page.find("<script"), std::string::npos);
@@ -68,7 +84,7 @@ TEST_F(RecordsRunTest, CleanLogsExitZeroAndNamedStationsAndTheLogsFolderItselfAr
     EXPECT_EQ(run({"--station", "left=" + (root_ / "line1").string(), "line2/logs"}), kExitClean) << out_;
     EXPECT_TRUE(said("station left: 1 adapter(s)")) << out_;
     EXPECT_TRUE(said("station line2: 0 adapter(s)")) << out_;
-    EXPECT_TRUE(said("findings: 0\n")) << out_;
+    EXPECT_EQ(out_.rfind("progtool-records: clean: no findings\n", 0), 0u) << out_;
 }
 
 // Input the station does not write: each is a finding with its file and
@@ -96,21 +112,64 @@ TEST_F(RecordsRunTest, UnreadableInputIsReportedWithFileAndLine) {
              "2024-03-15-11-00-00.log line 3: line ends with LF alone, not CR LF",
              "2024-03-15-11-00-00.log line 5: the file ends inside this line (no CR LF)",
              "notes.log: the file's name is not the time stamp of an INIT"})
-        EXPECT_TRUE(said("unreadable: " + a + finding)) << finding << out_;
+        EXPECT_TRUE(said("unreadable: station A, " + a + finding)) << finding << out_;
     EXPECT_TRUE(said("station A: 2 adapter(s) programmed")) << out_;
     EXPECT_FALSE(said("readme")) << out_;
 }
 
-TEST_F(RecordsRunTest, BinaryFileIsReportedLineByLineUpToALimitAndTheRestCounted) {
-    std::string bytes;
-    for (int i = 0; i < 200000; ++i) bytes += static_cast<char>((i * 7919) % 256);
-    write(root_ / "A/logs/2024-03-15-10-00-00.log", bytes);
+// A file that is no text of the station's at all is one finding, said once.
+TEST_F(RecordsRunTest, FileThatIsNoStationLogIsOneFindingOfTheWholeFile) {
+    std::string log_text;
+    for (int i = 0; i < 3000; ++i)
+        log_text += log_line(old_sn("FT" + std::to_string(i))) + log_line(new_sn("VEK65F45B68"));
+    auto utf16 = [&](bool little_endian, const std::string& bom) {
+        std::string bytes = bom;
+        for (char c : log_text) bytes += little_endian ? std::string{c, '\0'} : std::string{'\0', c};
+        return bytes;
+    };
+    std::string binary;
+    for (int i = 0; i < 200000; ++i) binary += static_cast<char>((i * 7919) % 256);
+    const struct {
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {utf16(true, "\xFF\xFE"), "not a station log: UTF-16 text"},
+        {utf16(true, ""), "not a station log: UTF-16 text"},
+        {utf16(false, "\xFE\xFF"), "not a station log: UTF-16 text"},
+        {utf16(false, ""), "not a station log: UTF-16 text"},
+        {binary, "not a station log: binary data"},
+        {std::string(100000, '\0'), "not a station log: binary data"},
+    };
+    for (const auto& c : cases) {
+        const fs::path file = write(root_ / "A/logs/2024-03-15-10-00-00.log", c.bytes);
+        ASSERT_EQ(run({"A"}), kExitFindings);
+        EXPECT_EQ(out_.substr(0, out_.find("\n\ntotals")),
+                  "progtool-records: findings: 1 whole-file finding\nunreadable: station A, " + file.generic_string() +
+                      ": " + c.reason)
+            << out_.substr(0, 3000);
+    }
+}
+
+// Lines one after another with the same fault are one finding; a file of
+// mixed garbage is listed up to a limit and the rest counted.
+TEST_F(RecordsRunTest, UnreadableLinesInARunAreOneFindingAndAFileListsAtMostALimit) {
+    std::string lf_only, mixed;
+    for (int i = 0; i < 5000; ++i) lf_only += "Old SN: FT1\n";
+    for (int i = 0; i < 300; ++i) mixed += log_line(i % 2 ? "garbage" : "Log started. Location ID:x");
+    const fs::path lf_file = write(root_ / "A/logs/2024-03-15-10-00-00.log", lf_only);
+    write(root_ / "A/logs/2024-03-15-11-00-00.log", mixed);
     ASSERT_EQ(run({"A"}), kExitFindings);
+    EXPECT_TRUE(said("findings: 5300 unreadable lines in 2 files\n")) << out_.substr(0, 300);
+    EXPECT_TRUE(said("unreadable: station A, " + lf_file.generic_string() +
+                     " lines 1-5000 (5000 lines): line ends with LF alone, not CR LF\n"))
+        << out_.substr(0, 300);
     std::size_t listed = 0;
-    for (std::size_t at = out_.find("unreadable: /"); at != std::string::npos; at = out_.find("unreadable: /", at + 1))
+    for (std::size_t at = out_.find("11-00-00.log line "); at != std::string::npos;
+         at = out_.find("11-00-00.log line ", at + 1))
         ++listed;
-    EXPECT_EQ(listed, kUnreadableListedPerFile) << out_.substr(0, 2000);
-    EXPECT_TRUE(said("more line(s) not listed (more than 100 in one file)")) << out_.substr(out_.size() - 300);
+    EXPECT_EQ(listed, kUnreadableListedPerFile);
+    EXPECT_TRUE(said("unreadable: 200 more lines not listed (more than 100 findings in one file)\n"))
+        << out_.substr(out_.size() - 500);
 }
 
 TEST_F(RecordsRunTest, FileGoneBetweenListingAndReadingIsAFinding) {
@@ -136,6 +195,22 @@ TEST_F(RecordsRunTest, UsageAndFolderErrorsAreThrownForExitCodeTwo) {
     EXPECT_THROW(run({"missing"}), FolderError);
     EXPECT_THROW(run({"file"}), FolderError);
     EXPECT_THROW(run({"A", "--csv", (root_ / "no/such/dir/x.csv").string()}), std::runtime_error);
+}
+
+// On Linux a name is any bytes: one that is not UTF-8, or that holds a
+// terminal's escape sequence, reaches no report raw.
+TEST_F(RecordsRunTest, NamesThatAreNotUtf8OrHoldControlBytesAreShownEscaped) {
+    log("st\x1B[2J\xFE", "2024-03-15-10-00-00\xFF.log", {log_started("1"), old_sn("FT1"), new_sn("VEK65F45B68")});
+    const fs::path csv = root_ / "out.csv", html = root_ / "out.html";
+    ASSERT_EQ(run({"st\x1B[2J\xFE", "--csv", csv.string(), "--html", html.string()}), kExitFindings) << out_;
+    for (const std::string& text : {out_, read(csv), read(html)}) {
+        EXPECT_EQ(text.find_first_of("\x1B\xFE\xFF"), std::string::npos) << text;
+        EXPECT_NE(text.find("st\\x1B[2J\\xFE"), std::string::npos) << text;
+    }
+    EXPECT_NE(read(csv).find("\r\nst\\x1B[2J\\xFE,2024-03-15-10-00-00\\xFF.log,,1,2,FT1,"), std::string::npos)
+        << read(csv);
+    EXPECT_TRUE(said("unreadable: station st\\x1B[2J\\xFE, ")) << out_;
+    EXPECT_TRUE(said("2024-03-15-10-00-00\\xFF.log: the file's name is not the time stamp of an INIT")) << out_;
 }
 
 TEST(HtmlReportTest, TextsAreEscaped) {

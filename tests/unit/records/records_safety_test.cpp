@@ -133,9 +133,9 @@ TEST_F(RecordsSafetyTest, ALogThatCannotBeOpenedIsAFinding) {
     ASSERT_EQ(::mkfifo((root_ / "A/logs/2024-03-15-13-00-00.log").c_str(), 0600), 0);
     ASSERT_EQ(run({"A"}), kExitFindings);
     const std::string logs = path("A/logs") + "/";
-    EXPECT_TRUE(said("unreadable: " + logs + "2024-03-15-11-00-00.log: cannot be opened: ")) << out_;
-    EXPECT_TRUE(said("unreadable: " + logs + "2024-03-15-12-00-00.log: cannot be opened: ")) << out_;
-    EXPECT_TRUE(said("unreadable: " + logs + "2024-03-15-13-00-00.log: not a file (a device or a pipe)")) << out_;
+    EXPECT_TRUE(said("unreadable: station A, " + logs + "2024-03-15-11-00-00.log: cannot be opened: ")) << out_;
+    EXPECT_TRUE(said("unreadable: station A, " + logs + "2024-03-15-12-00-00.log: cannot be opened: ")) << out_;
+    EXPECT_TRUE(said("unreadable: station A, " + logs + "2024-03-15-13-00-00.log: not a file (a device or a pipe)")) << out_;
     EXPECT_TRUE(said("station A: 1 adapter(s) programmed")) << out_;
 }
 

@@ -1,0 +1,33 @@
+#include "old_serial_read_back.h"
+
+#include <algorithm>
+
+#include "line_reader.h"
+#include "log_file_parser.h"
+
+void read_back_old_serials(RecordBook& book, const LogPathOf& path_of) {
+    std::vector<SerialUse> uses = book.uses_in_findings();
+    std::sort(uses.begin(), uses.end(), [](const SerialUse& a, const SerialUse& b) {
+        return a.file != b.file ? a.file < b.file : a.line < b.line;
+    });
+    for (std::size_t i = 0; i < uses.size();) {
+        const std::uint32_t file_index = uses[i].file;
+        std::size_t end = i;
+        while (end < uses.size() && uses[end].file == file_index) ++end;
+        OpenLogFile file(open_log_for_reading(path_of(file_index)));
+        if (file) {
+            // The records come in line order, as the uses are sorted.
+            std::size_t next = i;
+            const ParseTarget target{
+                [&](const AdapterRecord& record) {
+                    while (next < end && uses[next].line < record.new_serial_line) ++next;
+                    if (next < end && uses[next].line == record.new_serial_line)
+                        book.set_old_serial(uses[next], record.old_serial);
+                },
+                [](std::uint32_t, const std::string&) {}};
+            // A read error here leaves the rest unknown, and the report says "not read back".
+            (void)parse_log_file(file.get(), file_index, target);
+        }
+        i = end;
+    }
+}
