@@ -62,12 +62,12 @@ def load(path):
     return guide
 
 
-def sentence(actions):
+def sentence(actions, capital=True):
     """The actions as the page words them: "Double-click the LocationID box,
     type 28g and press Enter."."""
     words = list(actions)
     text = words[0] if len(words) == 1 else ", ".join(words[:-1]) + " and " + words[-1]
-    return text[0].upper() + text[1:] + "."
+    return (text[0].upper() if capital else text[0]) + text[1:] + "."
 
 
 def plan(guide):

@@ -57,8 +57,15 @@ def picture(pictures, name):
 
 
 def step_section(step, following, pictures):
-    parts = [f"<section>\n<h2>{esc(step['title'])}</h2>",
-             f'<p class="do">{esc(instruction(step.get("before"), step["do"]))}</p>']
+    parts = [f"<section>\n<h2>{esc(step['title'])}</h2>"]
+    if "situation" in step:
+        # Not an instruction: how the window in the picture came about.
+        how = guide_source.sentence(step["do"], capital=False)
+        if step["situation"]:
+            how = f"{step['situation']}; then {how}"
+        parts.append(f'<p class="how">How it came about: {esc(how)}</p>')
+    else:
+        parts.append(f'<p class="do">{esc(instruction(step.get("before"), step["do"]))}</p>')
     if step.get("picture"):
         parts.append(picture(pictures, step["name"]))
     parts.append(f"<p>{esc(step['shows'])}</p>")
