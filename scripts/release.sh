@@ -55,6 +55,9 @@ take_pictures() {
   [[ -f /usr/share/wine/fonts/marlett.ttf ]] ||
     { echo "release: Wine's Marlett font is missing (fonts-wine: bash scripts/setup.sh)" >&2; return 1; }
   python3 tools/make_guide.py plan package/guide.json "$plan"
+  # libfaketime reads the clock as the program starts; the picture taker
+  # starts it at this time too and moves it on from there.
+  echo "2025-03-03 08:00:00" >"$clock"
   (
     unset DISPLAY
     export WINEPREFIX="$root/$out/wineprefix"
