@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -31,6 +32,12 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+namespace e2e {
+// Names a station's folder (station.cpp): here the scene's, so that each
+// scene's folder, logs and trace stay for a look afterwards.
+extern std::function<std::string()> current_run_name;
+}  // namespace e2e
 
 namespace {
 
@@ -134,6 +141,7 @@ struct SceneRun {
 void start(SceneRun& run, const std::string& scene_name, Clock& clock) {
     const auto scene = kScenes.find(scene_name);
     if (scene == kScenes.end()) throw std::runtime_error("no bench for scene " + scene_name);
+    e2e::current_run_name = [scene_name] { return scene_name; };
     e2e::StationOptions options;
     options.scenario = scene->second.scenario;
     options.start = false;
