@@ -57,7 +57,7 @@ def picture(pictures, name):
 
 
 def step_section(step, following, pictures):
-    parts = [f"<section>\n<h2>{esc(step['title'])}</h2>"]
+    parts = [f'<section id="{esc(step["name"])}">\n<h2>{esc(step["title"])}</h2>']
     if "situation" in step:
         # Not an instruction: how the window in the picture came about.
         how = guide_source.sentence(step["do"], capital=False)
@@ -101,16 +101,18 @@ def page(guide_json, frame, pictures, release, commit, out):
     pictures = pathlib.Path(pictures)
     body = [f'<p class="release">Release {esc(release)}, built from commit {esc(commit)}.</p>',
             f"<p>{esc(guide['intro'])}</p>",
-            "<section>\n<h2>Starting the program</h2>\n" +
+            '<section id="starting">\n<h2>Starting the program</h2>\n' +
             "\n".join(f"<p>{esc(p)}</p>" for p in guide["starting"]) + "\n</section>"]
     for scene in guide["scenes"]:
         steps = scene["steps"]
         for i, step in enumerate(steps):
             body.append(step_section(step, steps[i + 1] if i + 1 < len(steps) else None, pictures))
-    body.append("<section>\n<h2>Messages and what to do</h2>\n"
+    body.append('<section id="messages">\n<h2>Messages and what to do</h2>\n'
                 f"<p>{esc(guide['messages_intro'])}</p>\n{messages_table(guide)}\n</section>")
-    body.append(f"<section>\n<h2>When to call the line engineer</h2>\n<p>{esc(guide['engineer'])}</p>\n</section>")
-    body.append(f"<section>\n<h2>The production record</h2>\n<p>{esc(guide['record'])}</p>\n</section>")
+    body.append('<section id="engineer">\n<h2>When to call the line engineer</h2>'
+                f"\n<p>{esc(guide['engineer'])}</p>\n</section>")
+    body.append('<section id="record">\n<h2>The production record</h2>'
+                f"\n<p>{esc(guide['record'])}</p>\n</section>")
     text = pathlib.Path(frame).read_text(encoding="utf-8")
     text = text.replace("@RELEASE@", esc(release)).replace("@CONTENT@", "\n".join(body))
     pathlib.Path(out).write_text(text, encoding="utf-8")
