@@ -7,11 +7,13 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
-# One commit time for both builds, also when the copy is not a git tree.
+# One commit time and name for both builds, also when the copy is not a git tree.
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+PROGTOOL_COMMIT=$(bash scripts/release_commit.sh)
+export PROGTOOL_COMMIT
 
 sums_of() {  # sums_of TREE: the release's files with their SHA-256, by name
-  (cd "$1/build/release" && sha256sum x86_64/progtool.exe i686/progtool32.exe stage/* progtool-*-windows.zip)
+  (cd "$1/build/release" && sha256sum x86_64/progtool.exe i686/progtool32.exe stage/*/* progtool-*-windows.zip)
 }
 
 echo "check_release: first build in $root"
@@ -41,6 +43,11 @@ done <<<"$first"
 unpacked="$copy/unpacked"
 mkdir -p "$unpacked"
 python3 -m zipfile -e build/release/progtool-*-windows.zip "$unpacked"
-(cd "$unpacked" && sha256sum -c SHA256SUMS) || status=1
-python3 tools/check_guide.py build/release/stage/progtool-guide.html build/release/guide-in-chromium.png || status=1
+# One folder at the top, and its checksums verify (CR LF lines and all).
+top=$(ls -A "$unpacked")
+[[ $top == progtool-*[0-9] && -d $unpacked/$top ]] ||
+  { echo "check_release: FAILED: the archive's top level is not one folder progtool-<release>: $top"; status=1; }
+(cd "$unpacked"/progtool-* && sha256sum -c SHA256SUMS) || status=1
+python3 tools/check_guide.py build/release/stage/progtool-*/progtool-guide.html build/release/guide-in-chromium.png ||
+  status=1
 exit $status

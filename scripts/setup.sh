@@ -8,6 +8,7 @@ packages=(
   python3-pefile                                  # static checks of the two programs
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64  # the two Windows programs
   wine64 xvfb                                     # running the 64-bit program here
+  fonts-wine                                      # Wine's Marlett: the title bar's glyphs (libwine only recommends it)
   locales                                         # a Japanese locale for the code-page 932 case
   qemu-system-x86 mmdebstrap e2fsprogs            # the emulated 32-bit test machine
   clang libclang-rt-14-dev cppcheck clang-tidy    # fuzzing and static analysis

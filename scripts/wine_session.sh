@@ -121,6 +121,23 @@ crash_debugger_off() {
         timeout 60 "$wine64" reg add "$key" /v Auto /d 1 /f </dev/null >/dev/null 2>&1
 }
 
+# The title bar's minimise, maximise and close glyphs (and the scroll arrows)
+# are drawn with the Marlett symbol font. Debian's fonts-wine puts it in
+# Wine's data folder, /usr/share/wine/fonts, but Debian's Wine 8.0 does not
+# load fonts from there (its data folder is /usr/lib/wine/../../share/wine,
+# and no font of that folder is ever opened: strace, WINEDEBUG=+font), so the
+# title bar shows the letters "0 1 r". A copy in the prefix's Fonts folder is
+# loaded.
+symbol_font_in_prefix() {
+    local font=/usr/share/wine/fonts/marlett.ttf fonts="$WINEPREFIX/drive_c/windows/Fonts"
+    [ -f "$fonts/marlett.ttf" ] && return 0
+    if [ ! -f "$font" ]; then
+        echo "wine_session: $font is missing (package fonts-wine, bash scripts/setup.sh): title bars show \"0 1 r\"" >&2
+        return 0
+    fi
+    mkdir -p "$fonts" && cp "$font" "$fonts/"
+}
+
 start() {
     local state=$1
     xvfb_pid=
@@ -149,6 +166,7 @@ start() {
     if ! grep -q "^\"Managed\"=\"$managed\"" "$WINEPREFIX/user.reg" 2>/dev/null; then
         timeout 60 "$wine64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$managed" /f </dev/null >/dev/null 2>&1
     fi
+    symbol_font_in_prefix
     # Wine's own background programs (services, the desktop window) start
     # with the first program of a session and inherit its streams: start them
     # here, on no stream of a test.

@@ -202,7 +202,7 @@ TEST_F(FullDisk, LineLostToTheFullDiskIsAFindingOfTheRecordsReport) {
     const std::string cut = " line " + std::to_string(earlier.lines + 2) +
                             ": the file ends inside this line (no CR LF): cut short or still being written";
     EXPECT_NE(r.out.find(cut), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("findings: 1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("findings: 1 unreadable line in 1 file\n"), std::string::npos) << r.out;
 }
 
 }  // namespace

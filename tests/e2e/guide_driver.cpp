@@ -1,145 +1,225 @@
-// Takes the pictures of the operator's guide: the real progtool.exe on
-// simulated adapters, driven through its window, one PNG per scene and beside
-// it a text file with what the picture shows (message list or dialog text).
+// Takes the pictures of the operator's guide: performs the guide's steps on
+// the real progtool.exe with simulated adapters, exactly as the guide words
+// them, checks after each step what the step says the window shows, and
+// writes one PNG per pictured step and beside it a text file with what the
+// picture shows (message list or dialog text).
 //
-//   progtool_guide PROGTOOL_EXE FTD2XX_DLL WORK_DIR OUT_DIR [CLOCK_FILE]
+//   progtool_guide PROGTOOL_EXE FTD2XX_DLL WORK_DIR OUT_DIR PLAN [CLOCK_FILE]
+//
+// PLAN is written by tools/make_guide.py from package/guide.json: lines
+// "scene NAME", "step NAME", "do ACTION", "expect KEY VALUE" and "shot". A
+// claim that does not hold ends the run: a guide whose text says what the
+// program does not do is not made.
 //
 // CLOCK_FILE, when given, is the file a fixed clock is read from (libfaketime's
-// FAKETIME_TIMESTAMP_FILE, set for the whole Wine command): the guide stops
-// the station's clock at a fixed time and moves it on by the two seconds of a
-// Program run while the station waits, so serial number and elapsed time are
-// the same in every build. Unix paths are taken as paths on Wine's Z: drive.
-// Run by scripts/release.sh.
+// FAKETIME_TIMESTAMP_FILE, set for the whole Wine command): the clock starts
+// at a fixed time and moves on by the two seconds of each Program run while
+// the station waits, so serial numbers and elapsed times are the same in every
+// build. Unix paths are taken as paths on Wine's Z: drive. Run by
+// scripts/release.sh.
+#include "guide_actions.h"
 #include "station.h"
 
+#include <atomic>
 #include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
+
+namespace e2e {
+// Names a station's folder (station.cpp): here the scene's, so that each
+// scene's folder, logs and trace stay for a look afterwards.
+extern std::function<std::string()> current_run_name;
+}  // namespace e2e
 
 namespace {
 
 using e2e::fs::path;
 
-// Where the simulated adapter sits: location 0x121 (289). After a good run
-// it is replaced by a fresh adapter, and the next open fails with status 2
-// (device not found), which is what the driver says when the port is empty.
-const char* const kScenario =
-    "device loc=0x121 serial=\"FT000001\" replace_after_programming\n"
-    "fail FT_OpenEx status=2 call=3\n";
-// Counting the devices fails with status 2; the count is left at 0.
-const char* const kListFailScenario =
-    "device loc=0x121 serial=\"FT000001\"\n"
-    "fail FT_CreateDeviceInfoList status=2 every count=0\n";
-const char* const kRunStart = "2025-03-03 08:00:00";
-const char* const kRunEnd = "2025-03-03 08:00:02";  // the run's 2 s wait later
-const char* const kBadLocation = "28g";
-
-struct Guide {
-    path out;
-    path clock;
+// The simulated bench of each scene of the guide.
+struct Scene {
+    const char* scenario;
+    bool logs_blocked;  // a file named "logs" where the log folder goes
+};
+const std::map<std::string, Scene> kScenes = {
+    // One adapter at location 0x121 (289), replaced by a fresh one after each
+    // good run; the fifth open finds the port empty (status 2).
+    {"shift", {"device loc=0x121 serial=\"FT000001\" replace_after_programming\n"
+               "fail FT_OpenEx status=2 call=5\n",
+               false}},
+    // Counting the devices fails with status 2; the count is left at 0.
+    {"list_error", {"device loc=0x121 serial=\"FT000001\"\n"
+                    "fail FT_CreateDeviceInfoList status=2 every count=0\n",
+                    false}},
+    {"log_error", {"device loc=0x121 serial=\"FT000001\"\n", true}},
 };
 
-// Ends the guide; the stations on the way out are ended with it.
-[[noreturn]] void fail(const std::string& why) { throw std::runtime_error(why); }
+const std::time_t kClockStart = 1740988800;  // 2025-03-03 08:00:00 UTC
+const int kRunSeconds = 2;                   // the wait of a Program run
 
-void set_clock(const Guide& g, const char* when) {
-    if (g.clock.empty()) return;
-    e2e::write_file(g.clock, std::string(when) + "\n");
-}
+// The station's wall clock: stopped, moved on by hand.
+class Clock {
+public:
+    explicit Clock(path file) : file_(std::move(file)) { write(); }
+    void advance(int seconds) {
+        now_ += seconds;
+        write();
+    }
+
+private:
+    void write() const {
+        if (file_.empty()) return;
+        char text[32];
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S\n", std::gmtime(&now_));
+        e2e::write_file(file_, text);
+    }
+    path file_;
+    std::time_t now_ = kClockStart;
+};
+
+// Moves the clock on by a run's wait whenever the station cycles a port,
+// while the station sleeps, so that each run takes exactly its two seconds.
+class RunClock {
+public:
+    RunClock(Clock& clock, const e2e::Station& st) : thread_([this, &clock, &st] {
+        size_t cycles = 0;
+        while (!stop_) {
+            size_t now = 0;
+            for (const auto& c : st.trace_calls()) now += c == "FT_CyclePort";
+            for (; cycles < now; ++cycles) clock.advance(kRunSeconds);
+            Sleep(20);
+        }
+    }) {}
+    ~RunClock() {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
 
 // The caret blinks, so a picture taken at any moment shows it or not. Of the
 // pictures taken over more than one blink period the lowest (std::set order)
 // is kept: the same one in every build.
-void picture(const Guide& g, HWND w, const std::string& name, const std::vector<std::string>& shown) {
-    const path file = g.out / (name + ".png");
+void picture(const path& out, HWND w, const std::string& name, const std::vector<std::string>& shown) {
+    const path file = out / (name + ".png");
     std::set<std::string> seen;
     for (int i = 0; i < 12; ++i) {
-        if (!ui::screenshot(w, file.wstring())) fail("no picture of " + name);
+        if (!ui::screenshot(w, file.wstring())) throw std::runtime_error("no picture of " + name);
         seen.insert(e2e::read_file(file));
         Sleep(100);
     }
     e2e::write_file(file, *seen.begin());
-    e2e::write_file(g.out / (name + ".txt"), ui::join_lines(shown) + "\n");
+    e2e::write_file(out / (name + ".txt"), ui::join_lines(shown) + "\n");
     std::printf("guide: %s.png\n", name.c_str());
     std::fflush(stdout);
 }
 
-// The dialog the last click opened: its picture, then OK.
-void dialog_picture(const Guide& g, e2e::Station& st, const std::string& name) {
-    auto d = st.wait_dialog();
-    if (!d) fail("no dialog for " + name);
-    picture(g, d->hwnd, name, {d->caption, d->text});
-    if (!ui::press_dialog_button(d->hwnd, "OK") || !ui::wait_gone(d->hwnd, 5000)) fail("the dialog of " + name + " did not close");
-    st.settle();
+// The window, or the dialog in front of it.
+void shot(const path& out, e2e::Station& st, const std::string& name) {
+    const auto dialogs = ui::dialogs_of(st.process().pid());
+    if (dialogs.empty()) return picture(out, st.window, name, st.lines());
+    const auto d = ui::read_dialog(dialogs.front());
+    picture(out, d.hwnd, name, {d.caption, d.text});
 }
 
-bool trace_has(const e2e::Station& st, const std::string& call) {
-    for (const auto& c : st.trace_calls())
-        if (c == call) return true;
-    return false;
+// One scene: a station on its bench, started by the scene's first action.
+struct SceneRun {
+    std::unique_ptr<e2e::Station> station;
+    std::unique_ptr<RunClock> run_clock;
+};
+
+void start(SceneRun& run, const std::string& scene_name, Clock& clock) {
+    const auto scene = kScenes.find(scene_name);
+    if (scene == kScenes.end()) throw std::runtime_error("no bench for scene " + scene_name);
+    e2e::current_run_name = [scene_name] { return scene_name; };
+    e2e::StationOptions options;
+    options.scenario = scene->second.scenario;
+    options.start = false;
+    run.station = std::make_unique<e2e::Station>(options);
+    if (scene->second.logs_blocked) e2e::write_file(run.station->dir() / "logs", "");
+    if (!run.station->launch()) throw std::runtime_error("the station did not start: " + run.station->failure());
+    SetForegroundWindow(run.station->window);
+    run.run_clock = std::make_unique<RunClock>(clock, *run.station);
+    run.station->settle();
 }
 
-void working_station(const Guide& g) {
-    set_clock(g, kRunStart);
-    e2e::Station st(kScenario);
-    if (!st.ok()) fail("the station did not start: " + st.failure());
-    picture(g, st.window, "start", st.lines());
-
-    st.init();
-    if (!st.program_enabled()) fail("INIT found no port");
-    picture(g, st.window, "init", st.lines());
-
-    // The clock moves on while the station waits after the port cycle.
-    ui::click_async(st.program_btn);
-    if (!ui::wait_until([&] { return trace_has(st, "FT_CyclePort"); }, 10000)) fail("the run did not reach the port cycle");
-    set_clock(g, kRunEnd);
-    st.settle();
-    if (!g.clock.empty() && st.lines().back() != "Elappsed time: 2") fail("the clock moved too late: " + st.lines().back());
-    picture(g, st.window, "good_run", st.lines());
-
-    st.click(st.program_btn);
-    picture(g, st.window, "failed_run", st.lines());
-
-    ui::set_text(st.loc_edit, ui::widen(kBadLocation));
-    ui::click_async(st.program_btn);
-    dialog_picture(g, st, "conversion_error");
-    if (!st.close()) fail("the station did not end");
+void end(SceneRun& run) {
+    if (!run.station) return;
+    run.run_clock.reset();
+    while (run.station->has_dialog()) guide::perform(*run.station, "click OK");
+    if (!run.station->close()) throw std::runtime_error("the station did not end");
+    run.station.reset();
 }
 
-void list_error_station(const Guide& g) {
-    e2e::Station st(kListFailScenario);
-    if (!st.ok()) fail("the station did not start: " + st.failure());
-    ui::click_async(st.init_btn);
-    dialog_picture(g, st, "list_error");
-    // Whatever else the INIT shows is not part of the guide.
-    while (auto d = st.wait_dialog(2000)) {
-        ui::press_dialog_button(d->hwnd, "OK");
-        ui::wait_gone(d->hwnd, 5000);
+void follow(const path& plan_file, const path& out, Clock& clock) {
+    std::ifstream plan(plan_file);
+    if (!plan) throw std::runtime_error("cannot read the plan");
+    SceneRun run;
+    std::string line, scene, step;
+    size_t lines_before = 0;
+    bool acting = false;  // within a run of "do" lines
+    while (std::getline(plan, line)) {
+        const size_t blank = line.find(' ');
+        const std::string word = line.substr(0, blank), rest = blank == std::string::npos ? "" : line.substr(blank + 1);
+        const bool doing = word == "do";
+        if (doing && !acting && run.station) lines_before = run.station->lines().size();
+        acting = doing;
+        if (word == "scene") {
+            end(run);
+            scene = rest;
+        } else if (word == "step") {
+            step = rest;
+        } else if (doing && rest == "start progtool.exe") {
+            start(run, scene, clock);
+            lines_before = 0;
+        } else if (!run.station) {
+            throw std::runtime_error("step " + step + ": \"" + line + "\" before the program was started");
+        } else if (doing) {
+            guide::perform(*run.station, rest);
+        } else if (word == "expect") {
+            const size_t cut = rest.find(' ');
+            const std::string key = rest.substr(0, cut), value = cut == std::string::npos ? "" : rest.substr(cut + 1);
+            const std::string shown = guide::check(*run.station, key, value, lines_before);
+            if (!shown.empty())
+                throw std::runtime_error("step " + step + ": the guide says " + key + " \"" + value +
+                                         "\", the program shows \"" + shown + "\"");
+        } else if (word == "shot") {
+            shot(out, *run.station, step);
+        } else {
+            throw std::runtime_error("a plan line the picture taker does not know: " + line);
+        }
     }
-    if (!st.close()) fail("the station did not end");
+    end(run);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 5) {
-        std::fprintf(stderr, "usage: progtool_guide PROGTOOL_EXE FTD2XX_DLL WORK_DIR OUT_DIR [CLOCK_FILE]\n");
+    if (argc < 6) {
+        std::fprintf(stderr, "usage: progtool_guide PROGTOOL_EXE FTD2XX_DLL WORK_DIR OUT_DIR PLAN [CLOCK_FILE]\n");
         return 2;
     }
     e2e::Paths& p = e2e::paths();
     p.progtool_exe = e2e::path_argument(argv[1]);
     p.driver_dll = e2e::path_argument(argv[2]);
     p.work_root = e2e::path_argument(argv[3]);
-    Guide g{e2e::path_argument(argv[4]), argc > 5 ? e2e::path_argument(argv[5]) : path()};
+    const path out = e2e::path_argument(argv[4]);
     std::error_code ec;
     e2e::fs::create_directories(p.work_root, ec);
-    e2e::fs::create_directories(g.out, ec);
-
+    e2e::fs::create_directories(out, ec);
     try {
-        working_station(g);
-        list_error_station(g);
+        Clock clock(argc > 6 ? e2e::path_argument(argv[6]) : path());
+        follow(e2e::path_argument(argv[5]), out, clock);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "guide: %s\n", e.what());
         return 1;

@@ -157,6 +157,13 @@ bool press(HWND w, UINT vk);
 // reads the modifiers' state as a keyboard sets it (posted key messages carry
 // none), and the system makes Alt combinations into WM_SYSKEYDOWN/WM_SYSCHAR.
 bool send_chord(HWND w, const std::vector<WORD>& modifiers, WORD vk);
+// Real mouse input (SendInput): the pointer moves to the middle of `control`
+// and the left button goes down and up `clicks` times, as a hand would click
+// (the control takes the focus as from a mouse, and a double click is one).
+// Returns at once; the program takes the clicks from its input queue.
+bool mouse_click(HWND control, int clicks = 1);
+// Real keyboard input (SendInput) of an ASCII text to the foreground window.
+bool send_text(const std::string& text);
 
 // ---- message boxes ---------------------------------------------------------
 

@@ -1,6 +1,8 @@
 // Mouse clicks and keys, delivered as window messages.
 #include "ui_driver.h"
 
+#include <vector>
+
 namespace ui {
 
 namespace {
@@ -76,6 +78,44 @@ bool send_chord(HWND w, const std::vector<WORD>& modifiers, WORD vk) {
     for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m) key(*m, true);
     const UINT sent = SendInput(UINT(keys.size()), keys.data(), sizeof(INPUT));
     return settle(w) && sent == keys.size();
+}
+
+bool mouse_click(HWND control, int clicks) {
+    RECT r{};
+    if (!GetWindowRect(control, &r)) return false;
+    const int screen_w = GetSystemMetrics(SM_CXSCREEN), screen_h = GetSystemMetrics(SM_CYSCREEN);
+    if (screen_w <= 1 || screen_h <= 1) return false;
+    // Absolute positions run from 0 to 65535 across the primary screen.
+    INPUT move{};
+    move.type = INPUT_MOUSE;
+    move.mi.dx = ((r.left + r.right) / 2) * 65535 / (screen_w - 1);
+    move.mi.dy = ((r.top + r.bottom) / 2) * 65535 / (screen_h - 1);
+    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    std::vector<INPUT> events{move};
+    for (int i = 0; i < clicks; ++i) {
+        INPUT button{};
+        button.type = INPUT_MOUSE;
+        button.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        events.push_back(button);
+        button.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        events.push_back(button);
+    }
+    return SendInput(UINT(events.size()), events.data(), sizeof(INPUT)) == events.size();
+}
+
+bool send_text(const std::string& text) {
+    std::vector<INPUT> keys;
+    for (char c : text) {
+        const SHORT vks = VkKeyScanW(wchar_t(static_cast<unsigned char>(c)));
+        if (vks == -1 || HIBYTE(vks) != 0) return false;  // a character that needs a modifier
+        INPUT in{};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = LOBYTE(vks);
+        keys.push_back(in);
+        in.ki.dwFlags = KEYEVENTF_KEYUP;
+        keys.push_back(in);
+    }
+    return SendInput(UINT(keys.size()), keys.data(), sizeof(INPUT)) == keys.size();
 }
 
 bool press(HWND w, UINT vk) {
