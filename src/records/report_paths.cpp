@@ -1,9 +1,11 @@
 #include "report_paths.h"
 
+#include <cctype>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
 
+#include "log_format.h"
 #include "shown_name.h"
 
 namespace fs = std::filesystem;
@@ -54,12 +56,15 @@ void check_against_logs(const ReportPlace& report, const std::vector<StationSour
                     throw std::runtime_error(given + " is the log file " + stations[s].shown_logs + "/" + log.name +
                                              " of station " + stations[s].name + ": a report never replaces a log");
             }
-    // A new one there would be read as a log the next time.
-    for (const StationSource& station : stations)
-        if (report.folder.same_file(station.logs_folder) && is_log_file_name(report.path.filename().u8string()))
-            throw std::runtime_error(given + ": a file of that name in the logs folder " + station.shown_logs +
-                                     " is read as a log of station " + station.name +
-                                     "; give the report another name or folder");
+    // Only the logs that are read can be compared; a log of a station not
+    // given here (or one copied aside) has the same name, so that name is
+    // never a report's. A new report in a logs folder would also be read as a
+    // log the next time.
+    std::string extension = report.path.extension().u8string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == kLogExtension)
+        throw std::runtime_error(given + ": a report is never named *" + std::string(kLogExtension) +
+                                 ", as the stations' logs are; give it another name");
 }
 
 }  // namespace

@@ -61,10 +61,18 @@ TEST_F(RecordsSafetyTest, AReportOnALogIsRefusedWhateverTheSpelling) {
     EXPECT_EQ(entries(""), (std::vector<std::string>{"A", "hard.csv", "link.csv"}));
 }
 
-TEST_F(RecordsSafetyTest, ANewReportNamedLikeALogInALogsFolderIsRefused) {
-    const std::string message = refusal<std::runtime_error>({"A", "--csv", path("A/logs/report.log")});
-    EXPECT_NE(message.find("is read as a log of station A"), std::string::npos) << message;
+// Only the logs that are read can be compared by identity: another station's
+// log, or a new file that would be read as a log next time, is known by its name.
+TEST_F(RecordsSafetyTest, AReportNamedLikeALogIsRefusedInAnyFolderAndLetterCase) {
+    fs::create_directories(root_ / "B/logs");
+    write(root_ / "B/logs" / kLogName, log_bytes_);
+    for (const std::string& report : {path("A/logs/report.log"), path("B/logs/" + kLogName), path("aside.LOG")}) {
+        const std::string message = refusal<std::runtime_error>({"A", "--html", report});
+        EXPECT_NE(message.find("a report is never named *.log"), std::string::npos) << message;
+    }
     EXPECT_FALSE(fs::exists(root_ / "A/logs/report.log"));
+    EXPECT_TRUE(read(root_ / "B/logs" / kLogName) == log_bytes_) << "another station's log changed";
+    EXPECT_FALSE(fs::exists(root_ / "aside.LOG"));
     // Not named like a log: never read as one.
     EXPECT_EQ(run({"A", "--csv", path("A/logs/report.csv")}), kExitClean) << out_;
 }
