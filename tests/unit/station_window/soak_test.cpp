@@ -50,7 +50,8 @@ TEST_F(SoakTest, TenThousandRunsWithRandomFaults) {
         program();
 
         std::string last = last_line();
-        std::string expected = fault ? driver_failures::last_line(*fault, status) : expected_texts::kElapsed + "2";
+        const bool fails = fault && !driver_failures::retried(*fault, status);
+        std::string expected = fails ? driver_failures::last_line(*fault, status) : expected_texts::kElapsed + "2";
         if (last != expected) ++wrong_lines;
         if (fault) ++failed_runs;
         left_open += static_cast<int>(sim::open_handle_count());
