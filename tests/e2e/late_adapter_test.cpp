@@ -79,8 +79,21 @@ TEST(AdapterNeverBack, EndsWithTheOpenFailureAfterTenSecondsOfAskingAndTheNextRu
     Station st(one_device(0x121, "serial=\"FT000001\" never_back") + one_device(0x131, "serial=\"FT000002\""));
     ASSERT_STARTED(st);
     st.init();
-    const DWORD busy_ms = program_timed(st);
+    const ui::Picture before = ui::capture(st.memo);
+    const DWORD start = GetTickCount();
+    ui::click_async(st.program_btn);
+    // Real time, as the station's: it asks for the adapter from 2 s to 12 s
+    // after the cycle. Meanwhile it takes no message, but draws its lines.
+    Sleep(7000);
+    const ui::Picture during = ui::capture(st.memo);
+    EXPECT_FALSE(ui::ping(st.window, 100)) << "the window took a message during the run";
+    st.settle();
+    const DWORD busy_ms = GetTickCount() - start;
     std::cout << "never back: Program took " << busy_ms << " ms\n";
+    if (before.pixels.empty() || during.pixels.empty())
+        std::cout << "never back: the message list cannot be read back here; its drawing is not checked\n";
+    else
+        EXPECT_NE(during.pixels, before.pixels) << "the run's lines were not drawn while it waited";
     ASSERT_FALSE(st.has_dialog()) << ui::read_dialog(ui::dialogs_of(st.process().pid()).front()).text;
 
     const auto added = added_lines(st.lines());
