@@ -10,7 +10,9 @@
 # fresh one after each run), prints the message list, saves a screenshot
 # (BUILD_DIR/demo/screenshot.png, path printed), closes the window and prints
 # the log file. Set DEMO_PAUSE_MS to go slower or
-# faster (default 1500).
+# faster (default 1500), DEMO_SCENARIO to another scenario file (default
+# sim/scenarios/demo.scn; sim/scenarios/line_pc.scn: each adapter comes back
+# 4.5 s after its power cycle, as on a line PC that installs it anew).
 set -u
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -24,6 +26,9 @@ need "$build/progtool.exe" progtool
 need "$build/sim/FTD2XX.DLL" ftd2xx_sim
 need "$build/tests/e2e/progtool_demo.exe" progtool_demo
 
+scenario="$(realpath "${DEMO_SCENARIO:-$root/sim/scenarios/demo.scn}")" || exit 2
+[ -f "$scenario" ] || { echo "demo: no scenario file $scenario" >&2; exit 2; }
+
 out="$build/demo"
 rm -rf "$out"
 mkdir -p "$out"
@@ -33,7 +38,7 @@ mkdir -p "$out"
 echo "demo: display $DISPLAY, Wine prefix $WINEPREFIX"
 
 "$WINE64" "$build/tests/e2e/progtool_demo.exe" \
-    "$build/progtool.exe" "$build/sim/FTD2XX.DLL" "$root/sim/scenarios/demo.scn" \
+    "$build/progtool.exe" "$build/sim/FTD2XX.DLL" "$scenario" \
     "$out" "$out/screenshot.png" "${DEMO_PAUSE_MS:-1500}"
 rc=$?
 

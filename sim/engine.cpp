@@ -3,6 +3,8 @@
 #include "factory_defaults.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 
 namespace sim {
 
@@ -14,6 +16,18 @@ Engine& Engine::instance() {
 void Engine::reset() {
     std::lock_guard<std::mutex> lock(mutex_);
     reset_locked();
+}
+
+void Engine::set_clock(std::function<std::uint64_t()> milliseconds) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    clock_ = std::move(milliseconds);
+}
+
+std::uint64_t Engine::now() const {
+    if (clock_) return clock_();
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
 }
 
 void Engine::reset_locked() {
@@ -68,6 +82,10 @@ void Engine::add_device_locked(const DeviceSpec& spec) {
     device.busy = spec.busy;
     device.appears_after_count = spec.appears_after_count;
     device.vanishes_after_count = spec.vanishes_after_count;
+    device.off_bus_milliseconds = spec.off_bus_milliseconds;
+    device.never_back = spec.never_back;
+    device.program_lands_but_answers = spec.program_lands_but_answers;
+    device.program_does_not_land = spec.program_does_not_land;
     state.open = spec.busy;
     devices_.push_back(std::move(device));
 }
@@ -84,6 +102,7 @@ void Engine::set_list_over_report(std::uint32_t extra) {
 
 std::optional<DeviceState> Engine::device_at(std::uint32_t location) {
     std::lock_guard<std::mutex> lock(mutex_);
+    return_to_bus();
     if (const Device* device = find_device(location)) return device->state;
     return std::nullopt;
 }
@@ -154,8 +173,36 @@ void Engine::replace_with_fresh_adapter(Device& device) {
     state.manufacturer_id = factory_manufacturer_id();
     state.description = factory_description(state.type);
     state.serial = next_factory_serial();
-    device.readback_serial.reset();  // a quirk of the old adapter, not of the new one
+    // Quirks of the old adapter, not of the new one; its time off the bus
+    // after a cycle is the line PC's and stays.
+    device.readback_serial.reset();
+    device.program_lands_but_answers.reset();
+    device.program_does_not_land = false;
+    device.id = factory_device_id(state.type);
     device.stage = RunStage::None;
+}
+
+void Engine::re_enumerate(Device& device) {
+    // The listed ID is the vendor and product ID the EEPROM holds (bytes 4-7
+    // of the record), so a programmed adapter lists as the template made it.
+    if (device.state.programmed && device.state.type == FT_DEVICE_X_SERIES) {
+        FT_EEPROM_X_SERIES record{};
+        std::memcpy(&record, device.state.eeprom.data(), sizeof record);
+        device.id = std::uint32_t{record.VendorId} << 16 | record.ProductId;
+    }
+    if (!device.never_back && !device.off_bus_milliseconds) return;
+    device.state.attached = false;
+    if (device.never_back) device.back_at.reset();
+    else device.back_at = now() + *device.off_bus_milliseconds;
+}
+
+void Engine::return_to_bus() {
+    const std::uint64_t time = now();
+    for (auto& device : devices_)
+        if (device.back_at && time >= *device.back_at) {
+            device.back_at.reset();
+            device.state.attached = true;
+        }
 }
 
 std::string Engine::next_factory_serial() { return factory_serial(next_factory_number_++); }

@@ -32,6 +32,7 @@ public:
     FT_STATUS close(FT_HANDLE handle);
 
     void reset();
+    void set_clock(std::function<std::uint64_t()> milliseconds);
     void load(const Scenario& scenario);
     void add_device(const DeviceSpec& spec);
     void inject_failure(const Failure& failure);
@@ -61,6 +62,11 @@ private:
         bool busy = false;
         bool appears_after_count = false;
         bool vanishes_after_count = false;
+        std::optional<std::uint32_t> off_bus_milliseconds;
+        bool never_back = false;
+        std::optional<std::uint64_t> back_at;  // off the bus after a cycle until then
+        std::optional<std::uint32_t> program_lands_but_answers;
+        bool program_does_not_land = false;
         std::uintptr_t open_handle = 0;
         RunStage stage = RunStage::None;
     };
@@ -79,12 +85,19 @@ private:
     Device* find_device(std::uint32_t location);
     void add_device_locked(const DeviceSpec& spec);
     void replace_with_fresh_adapter(Device& device);
+    // After a port cycle: the adapter leaves the bus (for a while, or for
+    // good) and enumerates again with the IDs its EEPROM now holds.
+    void re_enumerate(Device& device);
+    // Brings back the adapters whose time off the bus is over.
+    void return_to_bus();
+    std::uint64_t now() const;
     std::string next_factory_serial();
     FT_STATUS finish(const std::string& line, FT_STATUS status);
     void record(const std::string& line);
     void reset_locked();
 
     std::mutex mutex_;
+    std::function<std::uint64_t()> clock_;  // empty: the steady clock
     std::vector<Device> devices_;  // in list order
     std::map<std::uintptr_t, Handle> handles_;  // closed handles stay, to tell a double close
     std::uint32_t handles_issued_ = 0;

@@ -45,6 +45,7 @@ std::uint32_t record_type(const void* record) {
 
 FT_STATUS Engine::open_ex(void* location, std::uint32_t flags, FT_HANDLE* handle) {
     std::lock_guard<std::mutex> lock(mutex_);
+    return_to_bus();
     const auto argument = reinterpret_cast<std::uintptr_t>(location);
     const std::string line = std::string(call_name(Call::OpenEx)) + " loc=" + hex_location(argument) +
                              " flags=" + std::to_string(flags);
@@ -112,6 +113,10 @@ FT_STATUS Engine::eeprom_program(FT_HANDLE handle, void* record, std::uint32_t s
         return finish(line + arrow(FT_INVALID_PARAMETER), FT_INVALID_PARAMETER);
     if (device->state.type != FT_DEVICE_X_SERIES) return finish(line + arrow(FT_EEPROM_WRITE_FAILED), FT_EEPROM_WRITE_FAILED);
 
+    if (device->program_does_not_land) {
+        device->stage = RunStage::Programmed;
+        return finish(line + arrow(FT_OK) + " not_landed", FT_OK);
+    }
     DeviceState& state = device->state;
     std::memcpy(state.eeprom.data(), record, kRecordSize);
     state.manufacturer = manufacturer;
@@ -119,6 +124,8 @@ FT_STATUS Engine::eeprom_program(FT_HANDLE handle, void* record, std::uint32_t s
     state.description = description;
     state.serial = serial;
     state.programmed = true;
+    if (const auto status = device->program_lands_but_answers)
+        return finish(line + arrow(*status) + " landed", *status);
     device->stage = RunStage::Programmed;
     return finish(line + arrow(FT_OK), FT_OK);
 }
@@ -132,9 +139,11 @@ FT_STATUS Engine::cycle_port(FT_HANDLE handle) {
     const auto value = reinterpret_cast<std::uintptr_t>(handle);
     if (const FT_STATUS status = check_handle(value, device)) return finish(line + arrow(status), status);
 
-    // The adapter re-enumerates at once with what its EEPROM now holds; it
-    // stays taken until this stale handle is closed.
+    // The adapter re-enumerates with what its EEPROM now holds (at once,
+    // unless it stays off the bus a while); it stays taken until this stale
+    // handle is closed.
     handles_[value].state = HandleState::Cycled;
+    re_enumerate(*device);
     if (device->stage == RunStage::Programmed) device->stage = RunStage::Cycled;
     return finish(line + arrow(FT_OK), FT_OK);
 }

@@ -36,6 +36,7 @@ void copy_text(char* to, std::size_t capacity, const std::string& text) {
 
 FT_STATUS Engine::create_device_info_list(std::uint32_t* count) {
     std::lock_guard<std::mutex> lock(mutex_);
+    return_to_bus();
     const std::string line = call_name(Call::CreateDeviceInfoList);
     if (const Failure* failure = injected_failure(Call::CreateDeviceInfoList))
         return finish(line + apply_injected(*failure, count), failure->status);
@@ -54,6 +55,7 @@ FT_STATUS Engine::create_device_info_list(std::uint32_t* count) {
 
 FT_STATUS Engine::get_device_info_list(FT_Device_Info_Node* list, std::uint32_t* count) {
     std::lock_guard<std::mutex> lock(mutex_);
+    return_to_bus();
     std::string line = std::string(call_name(Call::GetDeviceInfoList)) + " count=" + count_text(count);
     if (const Failure* failure = injected_failure(Call::GetDeviceInfoList))
         return finish(line + apply_injected(*failure, count), failure->status);

@@ -115,12 +115,14 @@ DeviceSpec parse_device(const std::vector<Token>& tokens) {
         if (!seen.insert(token.key).second) throw std::invalid_argument(token.key + " given twice");
         const std::string& key = token.key;
         if (key == "replace_after_programming" || key == "busy" || key == "appears_after_count" ||
-            key == "vanishes_after_count") {
+            key == "vanishes_after_count" || key == "never_back" || key == "program_does_not_land") {
             require_flag(token);
             if (key == "replace_after_programming") spec.replace_after_programming = true;
             else if (key == "busy") spec.busy = true;
             else if (key == "appears_after_count") spec.appears_after_count = true;
-            else spec.vanishes_after_count = true;
+            else if (key == "vanishes_after_count") spec.vanishes_after_count = true;
+            else if (key == "never_back") spec.never_back = true;
+            else spec.program_does_not_land = true;
             continue;
         }
         require_value(token);
@@ -135,11 +137,17 @@ DeviceSpec parse_device(const std::vector<Token>& tokens) {
         else if (key == "serial") spec.serial = parse_text(token);
         else if (key == "readback_serial") spec.readback_serial = parse_text(token);
         else if (key == "eeprom") spec.eeprom = parse_eeprom(token);
+        else if (key == "off_bus_ms") spec.off_bus_milliseconds = parse_number(token);
+        else if (key == "program_lands_but_answers") spec.program_lands_but_answers = parse_number(token);
         else throw std::invalid_argument("unknown device option \"" + key + "\"");
     }
     if (!has_location) throw std::invalid_argument("device needs loc=");
     if (spec.appears_after_count && spec.vanishes_after_count)
         throw std::invalid_argument("a device cannot both appear and vanish");
+    if (spec.off_bus_milliseconds && spec.never_back)
+        throw std::invalid_argument("a device cannot both come back and never come back");
+    if (spec.program_lands_but_answers && spec.program_does_not_land)
+        throw std::invalid_argument("a write cannot both land and not land");
     return spec;
 }
 

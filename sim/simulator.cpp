@@ -5,8 +5,11 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace sim {
+
+void set_clock(std::function<std::uint64_t()> milliseconds) { Engine::instance().set_clock(std::move(milliseconds)); }
 
 void reset() { Engine::instance().reset(); }
 

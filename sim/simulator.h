@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -45,6 +46,15 @@ struct DeviceSpec {
     // the first successful FT_CreateDeviceInfoList has counted.
     bool appears_after_count = false;
     bool vanishes_after_count = false;
+    // What a line PC sees after FT_CyclePort: the adapter is off the bus (not
+    // listed, FT_OpenEx answers FT_DEVICE_NOT_FOUND) for this many
+    // milliseconds of the simulator's clock, or for good.
+    std::optional<std::uint32_t> off_bus_milliseconds;
+    bool never_back = false;
+    // FT_EEPROM_Program stores what it is given but answers this status.
+    std::optional<std::uint32_t> program_lands_but_answers;
+    // FT_EEPROM_Program answers FT_OK but the EEPROM keeps what it held.
+    bool program_does_not_land = false;
 };
 
 enum class Call {
@@ -79,6 +89,12 @@ struct DeviceState {
     std::string description;
     std::string serial;
 };
+
+// The simulator's clock in milliseconds, which times an adapter's absence
+// after a power cycle. By default a steady clock (real time, as the station
+// under Wine meets it); native tests hand it the clock their sleeps move.
+// An empty function restores the default.
+void set_clock(std::function<std::uint64_t()> milliseconds);
 
 // Back to no devices, no failures, empty trace, zero counters, handle and
 // factory-serial numbering restarted.

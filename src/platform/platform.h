@@ -1,5 +1,6 @@
 // The few operating-system services the station needs: local time, a blocking
-// sleep and the log file's directory and file. Each sits behind a seam that
+// sleep, a steady clock, repainting while it waits and the log file's
+// directory and file. Each sits behind a seam that
 // tests replace; the real implementations live in win32/ and posix/.
 #pragma once
 
@@ -24,6 +25,13 @@ struct LocalTime {
 LocalTime local_now();
 // Blocks the calling thread.
 void sleep_milliseconds(unsigned milliseconds);
+// Milliseconds of a clock that only runs forward (not the wall clock, which
+// may be set back); for measuring waits.
+std::uint64_t steady_milliseconds();
+// Paints what is waiting to be painted in the calling thread's windows,
+// taking no input and no message sent by another thread, so nothing else of
+// the program runs meanwhile.
+void repaint_windows();
 
 struct WriteResult {
     std::size_t written = 0;
@@ -54,14 +62,18 @@ public:
 // Seams. Each setter returns the previous implementation; null restores the real one.
 using ClockFunction = LocalTime (*)();
 using SleepFunction = void (*)(unsigned);
+using SteadyClockFunction = std::uint64_t (*)();
 ClockFunction set_clock(ClockFunction clock);
 SleepFunction set_sleep(SleepFunction sleep);
+SteadyClockFunction set_steady_clock(SteadyClockFunction clock);
 FileSystem& file_system();
 FileSystem* set_file_system(FileSystem* fs);
 
 // The real implementations, provided per platform.
 LocalTime system_local_now();
 void system_sleep_milliseconds(unsigned milliseconds);
+std::uint64_t system_steady_milliseconds();
+void system_repaint_windows();
 FileSystem& system_file_system();
 
 }  // namespace platform

@@ -4,6 +4,7 @@ namespace platform {
 namespace {
 ClockFunction current_clock = nullptr;
 SleepFunction current_sleep = nullptr;
+SteadyClockFunction current_steady_clock = nullptr;
 FileSystem* current_file_system = nullptr;
 }  // namespace
 
@@ -16,6 +17,12 @@ void sleep_milliseconds(unsigned milliseconds) {
         system_sleep_milliseconds(milliseconds);
 }
 
+std::uint64_t steady_milliseconds() {
+    return current_steady_clock ? current_steady_clock() : system_steady_milliseconds();
+}
+
+void repaint_windows() { system_repaint_windows(); }
+
 ClockFunction set_clock(ClockFunction clock) {
     ClockFunction previous = current_clock;
     current_clock = clock;
@@ -25,6 +32,12 @@ ClockFunction set_clock(ClockFunction clock) {
 SleepFunction set_sleep(SleepFunction sleep) {
     SleepFunction previous = current_sleep;
     current_sleep = sleep;
+    return previous;
+}
+
+SteadyClockFunction set_steady_clock(SteadyClockFunction clock) {
+    SteadyClockFunction previous = current_steady_clock;
+    current_steady_clock = clock;
     return previous;
 }
 

@@ -10,6 +10,7 @@
 #include "log_format.h"
 #include "platform.h"
 #include "read_buffer.h"
+#include "reopen_after_cycle.h"
 #include "seconds_count.h"
 #include "tform1.h"
 
@@ -54,7 +55,9 @@ void TForm1::BitBtn2Click(tk::Control*) {
     void* location_argument = reinterpret_cast<void*>(static_cast<std::uintptr_t>(location));
     auto add = [this](const std::string& line) { Memo1->add_line(line); };
     auto succeeded = [&status](FT_STATUS result) { return (status = result) == FT_OK; };
-    auto open = [&] { return succeeded(FT_OpenEx(location_argument, FT_OPEN_BY_LOCATION, &handle)); };
+    auto open_status = [&] { return FT_OpenEx(location_argument, FT_OPEN_BY_LOCATION, &handle); };
+    auto open = [&] { return succeeded(open_status()); };
+    std::uint64_t wait_ended = 0;
     auto read = [&] {
         eeprom.deviceType = FT_DEVICE_X_SERIES;
         return succeeded(
@@ -82,8 +85,9 @@ void TForm1::BitBtn2Click(tk::Control*) {
          }},
         {"power-cycle the port", "Cycle command failed: ", true, [&] { return succeeded(FT_CyclePort(handle)); }},
         // The adapter leaves the bus and enumerates again; give it time.
-        {"wait for the adapter", nullptr, false, [] {
+        {"wait for the adapter", nullptr, false, [&] {
              platform::sleep_milliseconds(kCycleSettleMilliseconds);
+             wait_ended = platform::steady_milliseconds();
              return true;
          }},
         {"close it", kCloseFailed, false, [&] { return succeeded(FT_Close(handle)); }},
@@ -91,7 +95,8 @@ void TForm1::BitBtn2Click(tk::Control*) {
              add("Verifying ...");
              return true;
          }},
-        {"open it again", kOpenFailed, false, open},
+        {"open it again once it is back", kOpenFailed, false,
+         [&] { return succeeded(open_when_back(open_status, wait_ended)); }},
         {"read the serial number back", kReadFailed, true, read},
         // The read succeeded, so the status shown here is always 0.
         {"compare the serial numbers", "Programming failed. SN does not match !!: ", true,

@@ -55,7 +55,7 @@ inline const std::vector<Failure> kFailures = {
     {"FirstCloseFailsNothingMoreIsCalled", "FT_Close", 1, Reached::Serial, "Close command failed: ",
      old_sn_line("FT000001"), 5, false, true, 1},
     {"ReopenFails", "FT_OpenEx", 2, Reached::Verifying, "Open device command failed: ", old_sn_line("FT000001"), 6,
-     false, false, 2},
+     false, false, 3},
     {"ReadBackFails", "FT_EEPROM_Read", 2, Reached::Verifying, "Read EEPROM command failed. Possibly not FT-x device: ",
      old_sn_line("FT000001"), 7, true, false, 15},
     {"LastCloseFails", "FT_Close", 2, Reached::Verifying, "Close command failed: ", old_sn_line("FT000001"), 8, false,
@@ -65,6 +65,17 @@ inline const std::vector<Failure> kFailures = {
 // The line that ends a run whose read back serial number differs, with the
 // status it shows (the read succeeded).
 inline const std::string kMismatchLine = "Programming failed. SN does not match !!: 0";
+
+// Not found at the reopen is an adapter still away after its power cycle:
+// the run asks again, so one such answer costs an attempt, not the run.
+inline bool retried(const Failure& f, std::uint32_t status) {
+    return std::string(f.call) == "FT_OpenEx" && f.nth == 2 && status == 2;
+}
+
+// The device calls of a run whose adapter was found at the second attempt.
+inline const std::vector<std::string> kRunWithOneRetry = {
+    "FT_OpenEx", "FT_EEPROM_Read", "FT_EEPROM_Program", "FT_CyclePort", "FT_Close",
+    "FT_OpenEx", "FT_OpenEx",      "FT_EEPROM_Read",    "FT_Close"};
 
 // The scenario line that makes the row's call fail with the status.
 inline std::string fail_line(const Failure& f, std::uint32_t status) {

@@ -198,6 +198,14 @@ std::vector<FailCase> fail_cases() {
     cases.push_back({"SerialDoesNotMatchShowsZero",
                      "device loc=0x121 serial=\"FT000001\" readback_serial=\"FT000001\"\n", nullptr,
                      Reached::Verifying, kMismatchLine, kFullRun, old_sn_line("FT000001")});
+    // Writes whose answer does not tell what happened: the run goes by the answer.
+    cases.push_back({"WriteLandsButAnswersFailure",
+                     "device loc=0x121 serial=\"FT000001\" program_lands_but_answers=4\n", nullptr, Reached::Serial,
+                     "Program EEPROM command failed: 4", {"FT_OpenEx", "FT_EEPROM_Read", "FT_EEPROM_Program", "FT_Close"},
+                     old_sn_line("FT000001")});
+    cases.push_back({"WriteAnswersSuccessButDoesNotLand",
+                     "device loc=0x121 serial=\"FT000001\" program_does_not_land\n", nullptr, Reached::Verifying,
+                     kMismatchLine, kFullRun, old_sn_line("FT000001")});
     return cases;
 }
 

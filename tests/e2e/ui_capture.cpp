@@ -113,11 +113,12 @@ bool write_png(const std::vector<DWORD>& px, int w, int h, const std::wstring& p
 
 }  // namespace
 
-bool screenshot(HWND w, const std::wstring& path) {
+Picture capture(HWND w) {
+    Picture picture;
     RECT r{};
-    if (!GetWindowRect(w, &r)) return false;
+    if (!GetWindowRect(w, &r)) return picture;
     const int width = r.right - r.left, height = r.bottom - r.top;
-    if (width <= 0 || height <= 0) return false;
+    if (width <= 0 || height <= 0) return picture;
 
     HDC screen = GetDC(nullptr);
     HDC mem = CreateCompatibleDC(screen);
@@ -138,11 +139,18 @@ bool screenshot(HWND w, const std::wstring& path) {
     if (!ok) ok = BitBlt(mem, 0, 0, width, height, screen, r.left, r.top, SRCCOPY) && drew_something();
     if (!ok) PrintWindow(w, mem, 0);
     SelectObject(mem, old);
-    ok = write_png(pixels_of(mem, bmp, width, height), width, height, path);
+    picture.pixels = pixels_of(mem, bmp, width, height);
+    picture.width = width;
+    picture.height = height;
     DeleteObject(bmp);
     DeleteDC(mem);
     ReleaseDC(nullptr, screen);
-    return ok;
+    return picture;
+}
+
+bool screenshot(HWND w, const std::wstring& path) {
+    const Picture picture = capture(w);
+    return !picture.pixels.empty() && write_png(picture.pixels, picture.width, picture.height, path);
 }
 
 }  // namespace ui

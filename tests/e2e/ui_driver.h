@@ -187,6 +187,14 @@ bool wait_gone(HWND w, DWORD timeout_ms);
 
 // ---- capture (ui_capture.cpp) ----------------------------------------------
 
+// What the window shows, frame included: pixels as 0x00RRGGBB, top row
+// first; no pixels if it cannot be read.
+struct Picture {
+    std::vector<DWORD> pixels;
+    int width = 0;
+    int height = 0;
+};
+Picture capture(HWND w);
 // Writes a PNG (8-bit RGB) of the window, frame included, to `path`.
 bool screenshot(HWND w, const std::wstring& path);
 

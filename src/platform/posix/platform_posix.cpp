@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <ctime>
 #include <thread>
 
@@ -72,6 +73,15 @@ LocalTime system_local_now() {
 void system_sleep_milliseconds(unsigned milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
+
+std::uint64_t system_steady_milliseconds() {
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+}
+
+// Native builds have no windows of their own to paint.
+void system_repaint_windows() {}
 
 FileSystem& system_file_system() {
     static PosixFileSystem fs;

@@ -46,6 +46,11 @@ public:
     }
 };
 
+BOOL CALLBACK repaint_window(HWND window, LPARAM) {
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    return TRUE;
+}
+
 }  // namespace
 
 LocalTime system_local_now() {
@@ -55,6 +60,15 @@ LocalTime system_local_now() {
 }
 
 void system_sleep_milliseconds(unsigned milliseconds) { Sleep(milliseconds); }
+
+std::uint64_t system_steady_milliseconds() { return GetTickCount64(); }
+
+void system_repaint_windows() {
+    // RedrawWindow paints through direct calls of the window procedures;
+    // unlike PeekMessage it receives no message that another thread or
+    // program sends (a click, a close), which would run inside the wait.
+    EnumThreadWindows(GetCurrentThreadId(), repaint_window, 0);
+}
 
 FileSystem& system_file_system() {
     static Win32FileSystem fs;

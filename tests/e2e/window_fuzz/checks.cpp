@@ -32,8 +32,20 @@ std::vector<std::string> lines_starting(const std::string& text, const std::stri
     return out;
 }
 
+bool not_found_open(const Call& c) { return c.name == "FT_OpenEx" && c.status == 2; }
+
+// A run with the opens left out that found no adapter after the power cycle
+// (the run asks again until it is back).
+std::vector<Call> without_retried_opens(const std::vector<Call>& run) {
+    std::vector<Call> out;
+    for (size_t i = 0; i < run.size(); ++i)
+        if (i == 0 || !not_found_open(run[i])) out.push_back(run[i]);
+    return out;
+}
+
 // The trace's calls grouped into programming runs: a run starts at an
-// FT_OpenEx, except the reopen after a good cycle and close.
+// FT_OpenEx, except the reopen after a good cycle and close (and its
+// attempts again while the adapter is not found).
 std::vector<std::vector<Call>> runs_of(const std::vector<Call>& calls) {
     std::vector<std::vector<Call>> runs;
     bool in_run = false;
@@ -42,10 +54,10 @@ std::vector<std::vector<Call>> runs_of(const std::vector<Call>& calls) {
             in_run = false;
             continue;
         }
-        const std::vector<Call>* run = in_run ? &runs.back() : nullptr;
-        const bool reopen = run && run->size() >= 2 && (*run)[run->size() - 2].name == "FT_CyclePort" &&
-                            (*run)[run->size() - 2].status == 0 && run->back().name == "FT_Close" &&
-                            run->back().status == 0;
+        const std::vector<Call> run = in_run ? without_retried_opens(runs.back()) : std::vector<Call>{};
+        const bool reopen = run.size() >= 3 && run[run.size() - 2].name == "FT_CyclePort" &&
+                            run[run.size() - 2].status == 0 && run.back().name == "FT_Close" &&
+                            run.back().status == 0;
         if (c.name == "FT_OpenEx" && !reopen) runs.emplace_back();
         else if (!in_run) runs.emplace_back();  // a device call out of a run: still a run of its own
         runs.back().push_back(c);
@@ -55,7 +67,8 @@ std::vector<std::vector<Call>> runs_of(const std::vector<Call>& calls) {
 }
 
 // The log lines a run leaves, as the station writes them.
-std::vector<std::string> expected_log(const std::vector<Call>& run) {
+std::vector<std::string> expected_log(const std::vector<Call>& calls) {
+    const std::vector<Call> run = without_retried_opens(calls);
     std::vector<std::string> lines;
     if (run.empty() || run[0].name != "FT_OpenEx" || run[0].status != 0) return lines;
     if (run.size() < 2 || run[1].name != "FT_EEPROM_Read") return lines;

@@ -15,6 +15,7 @@ TEST_F(SimTest, ShippedScenariosLoad) {
     };
     const Case cases[] = {
         {"demo.scn", {0x121}},
+        {"line_pc.scn", {0x121}},
         {"none.scn", {}},
         {"two_ftx.scn", {0x121, 0x122}},
         {"other_type_first.scn", {0x111, 0x121}},
@@ -51,10 +52,12 @@ TEST(ScenarioParser, ReadsEveryKeywordAndOption) {
         "device loc=289 type=0x9 id=0x04036015 manufacturer=\"M\" manufacturer_id=\"\" description=\"D # not a comment\""
         " serial=\"S\" readback_serial=\"s\" replace_after_programming busy   # trailing comment\r\n"
         "device loc=0xFFFFFFFF appears_after_count eeprom=" + std::string(112, 'A') + "\n"
+        "device loc=1 off_bus_ms=4500 program_lands_but_answers=4\n"
+        "device loc=2 never_back program_does_not_land\n"
         "fail FT_OpenEx status=3 call=2\n"
         "fail FT_GetDeviceInfoList status=4 every count=7\n"
         "list_over_report 2\n");
-    ASSERT_EQ(scenario.devices.size(), 2u);
+    ASSERT_EQ(scenario.devices.size(), 4u);
     const sim::DeviceSpec& first = scenario.devices[0];
     EXPECT_EQ(first.location, 289u);
     EXPECT_EQ(first.id, 0x04036015u);
@@ -68,6 +71,11 @@ TEST(ScenarioParser, ReadsEveryKeywordAndOption) {
     ASSERT_TRUE(second.eeprom);
     EXPECT_EQ((*second.eeprom)[55], 0xAA);
     EXPECT_FALSE(second.serial);
+    EXPECT_FALSE(second.off_bus_milliseconds || second.never_back || second.program_lands_but_answers ||
+                 second.program_does_not_land);
+    EXPECT_EQ(scenario.devices[2].off_bus_milliseconds, 4500u);
+    EXPECT_EQ(scenario.devices[2].program_lands_but_answers, 4u);
+    EXPECT_TRUE(scenario.devices[3].never_back && scenario.devices[3].program_does_not_land);
     ASSERT_EQ(scenario.failures.size(), 2u);
     EXPECT_EQ(scenario.failures[0].call, sim::Call::OpenEx);
     EXPECT_EQ(scenario.failures[0].nth, 2u);
@@ -100,6 +108,11 @@ TEST(ScenarioParser, RejectsMistakesNamingTheLine) {
         {"device loc=1 busy=1", "line 1: busy takes no value"},
         {"device loc=1 appears_after_count vanishes_after_count", "line 1: a device cannot both appear and vanish"},
         {"device loc=1 eeprom=00", "line 1: eeprom takes exactly 112 hex digits"},
+        {"device loc=1 off_bus_ms=1 never_back", "line 1: a device cannot both come back and never come back"},
+        {"device loc=1 off_bus_ms", "line 1: off_bus_ms needs a value"},
+        {"device loc=1 never_back=1", "line 1: never_back takes no value"},
+        {"device loc=1 program_lands_but_answers=4 program_does_not_land",
+         "line 1: a write cannot both land and not land"},
         {"fail FT_Open status=1 every", "line 1: unknown call \"FT_Open\""},
         {"fail FT_OpenEx every", "line 1: fail needs status="},
         {"fail FT_OpenEx status=1", "line 1: fail needs call=N or every"},

@@ -46,11 +46,14 @@ TEST_F(SoakTest, TenThousandRunsWithRandomFaults) {
             sim::inject_failure(
                 sim::Failure{*sim::call_from_name(fault->call), status, static_cast<std::uint32_t>(fault->nth), {}});
         }
-        fake_clock::advance_milliseconds(1000);
+        // Each run starts on a whole second (a run that asked again for its
+        // adapter ends a quarter second after one), so a good one shows 2.
+        fake_clock::advance_milliseconds(1000 - fake_clock::now().millisecond);
         program();
 
         std::string last = last_line();
-        std::string expected = fault ? driver_failures::last_line(*fault, status) : expected_texts::kElapsed + "2";
+        const bool fails = fault && !driver_failures::retried(*fault, status);
+        std::string expected = fails ? driver_failures::last_line(*fault, status) : expected_texts::kElapsed + "2";
         if (last != expected) ++wrong_lines;
         if (fault) ++failed_runs;
         left_open += static_cast<int>(sim::open_handle_count());

@@ -35,6 +35,8 @@ void StationTest::SetUp() {
     sim::reset();
     widgets = tk::headless::HeadlessWidgetSet{};
     fake_clock::install(fake_clock::at(2024, 3, 15, 14, 30, 0));
+    // An adapter's time off the bus passes with the station's sleeps.
+    sim::set_clock(fake_clock::steady_milliseconds);
     files = FakeFileSystem{};
     platform::set_file_system(&files);
     DeviceCount = 0;
@@ -60,6 +62,7 @@ void StationTest::TearDown() {
     Form1 = nullptr;
     platform::set_file_system(nullptr);
     fake_clock::uninstall();
+    sim::set_clock({});
     sim::reset();
 }
 

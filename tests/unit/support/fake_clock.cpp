@@ -4,6 +4,7 @@ namespace fake_clock {
 namespace {
 
 long long current_ms = 0;
+std::uint64_t steady_ms = 0;
 std::vector<unsigned> recorded_sleeps;
 
 // Days from 1970-01-01 of a proleptic Gregorian date, and back.
@@ -31,21 +32,24 @@ void civil_from_days(long long z, int& y, int& m, int& d) {
 platform::LocalTime fake_now() { return now(); }
 void fake_sleep(unsigned milliseconds) {
     recorded_sleeps.push_back(milliseconds);
-    current_ms += milliseconds;
+    advance_milliseconds(milliseconds);
 }
 
 }  // namespace
 
 void install(const platform::LocalTime& start) {
     set(start);
+    steady_ms = 0;
     recorded_sleeps.clear();
     platform::set_clock(fake_now);
     platform::set_sleep(fake_sleep);
+    platform::set_steady_clock(steady_milliseconds);
 }
 
 void uninstall() {
     platform::set_clock(nullptr);
     platform::set_sleep(nullptr);
+    platform::set_steady_clock(nullptr);
 }
 
 void set(const platform::LocalTime& t) {
@@ -53,7 +57,12 @@ void set(const platform::LocalTime& t) {
                 t.millisecond;
 }
 
-void advance_milliseconds(long long milliseconds) { current_ms += milliseconds; }
+void advance_milliseconds(long long milliseconds) {
+    current_ms += milliseconds;
+    steady_ms += static_cast<std::uint64_t>(milliseconds);
+}
+
+std::uint64_t steady_milliseconds() { return steady_ms; }
 
 platform::LocalTime now() {
     long long days = current_ms >= 0 ? current_ms / 86400000 : -((-current_ms + 86399999) / 86400000);
