@@ -22,8 +22,8 @@ SOURCES = ("src/station/*.cpp", "src/station/*.h", "src/driver/d2xx.cpp", "src/t
 NOT_SHOWN = {
     # the names of the Program run's steps (for the reader of the code)
     "open the adapter", "read its old serial number", "program the EEPROM", "power-cycle the port",
-    "wait for the adapter", "close it", "say it is verified now", "open it again", "read the serial number back",
-    "compare the serial numbers",
+    "wait for the adapter", "close it", "say it is verified now", "open it again once it is back",
+    "read the serial number back", "compare the serial numbers",
     # the form's controls and handlers, bound by name
     "TForm1", "BitBtn1", "BitBtn2", "BitBtn3", "LocEdit", "Memo1", "BitBtn1Click", "BitBtn2Click", "LocEditChange",
     "Memo1Change",

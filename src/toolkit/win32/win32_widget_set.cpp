@@ -14,6 +14,12 @@ namespace tk::win32 {
 void Win32WidgetSet::initialize(const std::string& icon_resource) {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
+    // A handler may hold the thread for seconds (a Program run waits up to
+    // 12 s for an adapter that comes back late). Windows would swap a window
+    // that reads no message for 5 s for a "Not Responding" ghost, whose close
+    // ends the program mid-run; without it input waits in the queue, as it
+    // does during any run.
+    DisableProcessWindowsGhosting();
     register_form_window_class(icon_resource);
 }
 
