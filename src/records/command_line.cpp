@@ -8,8 +8,11 @@ RecordsOptions parse_command_line(const std::vector<std::string>& args) {
             if (i + 1 >= args.size()) throw UsageError(arg + " needs " + what);
             const std::string& next = args[++i];
             // "--csv --html r.html": the file name is missing, not a folder "r.html".
-            if (next.size() > 1 && next[0] == '-')
-                throw UsageError(arg + " needs " + what + ", not the option " + next);
+            if (next.size() > 1 && next[0] == '-') {
+                std::string message = arg;
+                message.append(" needs ").append(what).append(", not the option ").append(next);
+                throw UsageError(message);
+            }
             return next;
         };
         auto set_once = [&](std::optional<std::filesystem::path>& target) {

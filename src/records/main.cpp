@@ -18,7 +18,7 @@ int run(const std::vector<std::string>& args) {
 #ifdef SIGXFSZ
     // Past a file size limit a write fails instead of ending the program, so
     // that the report it was writing is removed, not left cut.
-    std::signal(SIGXFSZ, SIG_IGN);
+    (void)std::signal(SIGXFSZ, SIG_IGN);  // the previous handler is not needed back
 #endif
     try {
         return run_records(parse_command_line(args), std::cout);

@@ -22,7 +22,7 @@ fs::path temporary_beside(const fs::path& target) {
         fs::path candidate = target;
         candidate += "." + std::to_string(random() % 1000000000) + ".tmp";
         std::error_code ec;  // a folder that cannot be looked into fails at the open
-        if (system_files::look_at(candidate, ec).kind == system_files::Kind::missing) return candidate;
+        if (system_files::look_at(candidate, ec).kind == system_files::Kind::Missing) return candidate;
     }
 }
 
@@ -32,7 +32,7 @@ ReportFile::ReportFile(const fs::path& target) : target_(target) {
     std::error_code ec;
     const system_files::Kind kind = system_files::look_at(target, ec).kind;
     // A device or a pipe (/dev/null, a terminal) takes the report as it comes.
-    if (ec || kind != system_files::Kind::other) temporary_ = temporary_beside(target);
+    if (ec || kind != system_files::Kind::Other) temporary_ = temporary_beside(target);
     out_.open(system_files::system_path(temporary_.empty() ? target : temporary_), std::ios::binary | std::ios::trunc);
     if (!out_) {
         temporary_.clear();  // nothing created

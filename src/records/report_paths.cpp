@@ -21,34 +21,35 @@ struct ReportPlace {
     FileFacts folder;  // the folder it is written in
 };
 
-FileFacts look_at(const std::string& option, const fs::path& report, const fs::path& path) {
+// What stands at `looked_at` (the report itself or its folder); a failure names the report.
+FileFacts look_at(const std::string& option, const fs::path& report, const fs::path& looked_at) {
     std::error_code ec;
-    const FileFacts facts = system_files::look_at(path, ec);
+    const FileFacts facts = system_files::look_at(looked_at, ec);
     if (ec) throw std::runtime_error("cannot write " + option + " " + shown_path(report) + ": " + ec.message());
     return facts;
 }
 
 ReportPlace place_of(const std::string& option, const fs::path& path) {
     ReportPlace place{option, path, look_at(option, path, path), {}};
-    if (place.file.kind == Kind::folder)
+    if (place.file.kind == Kind::Folder)
         throw std::runtime_error("cannot write " + option + " " + shown_path(path) + ": it is a folder");
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     place.folder = look_at(option, path, folder);
-    if (place.folder.kind != Kind::folder)
+    if (place.folder.kind != Kind::Folder)
         throw std::runtime_error("cannot write " + option + " " + shown_path(path) + ": there is no folder " +
                                  shown_path(folder));
     return place;
 }
 
 bool same_place(const ReportPlace& a, const ReportPlace& b) {
-    if (a.file.kind != Kind::missing || b.file.kind != Kind::missing) return a.file.same_file(b.file);
+    if (a.file.kind != Kind::Missing || b.file.kind != Kind::Missing) return a.file.same_file(b.file);
     return a.folder.same_file(b.folder) && system_files::same_entry_name(a.path.filename(), b.path.filename());
 }
 
 void check_against_logs(const ReportPlace& report, const std::vector<StationSource>& stations,
                         const std::vector<std::vector<LogFileEntry>>& files) {
     const std::string given = report.option + " " + shown_path(report.path);
-    if (report.file.kind != Kind::missing)
+    if (report.file.kind != Kind::Missing)
         for (std::size_t s = 0; s < stations.size(); ++s)
             for (const LogFileEntry& log : files[s]) {
                 std::error_code ec;

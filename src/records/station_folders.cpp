@@ -36,7 +36,7 @@ std::vector<system_files::FolderEntry> entries_of(const fs::path& folder) {
 
 bool holds_log_files(const std::vector<system_files::FolderEntry>& entries) {
     return std::any_of(entries.begin(), entries.end(), [](const system_files::FolderEntry& e) {
-        return e.kind != Kind::folder && is_log_file_name(e.name);
+        return e.kind != Kind::Folder && is_log_file_name(e.name);
     });
 }
 
@@ -47,8 +47,8 @@ FolderError no_station_there(const fs::path& folder, const std::vector<system_fi
     std::vector<std::string> stations;
     for (const system_files::FolderEntry& e : entries) {
         std::error_code ec;
-        if (e.kind == Kind::folder &&
-            system_files::look_at(e.path / std::string(kLogDirectory), ec).kind == Kind::folder)
+        if (e.kind == Kind::Folder &&
+            system_files::look_at(e.path / std::string(kLogDirectory), ec).kind == Kind::Folder)
             stations.push_back(e.name);
     }
     if (stations.empty())
@@ -73,15 +73,15 @@ bool is_log_file_name(const std::string& name) {
 StationSource resolve_station(const StationArgument& argument) {
     const fs::path& folder = argument.folder;
     const system_files::FileFacts given = look_at_folder(folder);
-    if (given.kind == Kind::missing)
+    if (given.kind == Kind::Missing)
         throw FolderError("cannot read the folder " + shown_path(folder) + ": it does not exist");
-    if (given.kind != Kind::folder) throw FolderError(shown_path(folder) + " is not a folder");
+    if (given.kind != Kind::Folder) throw FolderError(shown_path(folder) + " is not a folder");
 
     StationSource station;
     station.argument = shown_argument(argument);
     const fs::path logs = folder / std::string(kLogDirectory);
     const system_files::FileFacts logs_folder = look_at_folder(logs);
-    const bool holds_logs = logs_folder.kind == Kind::folder;
+    const bool holds_logs = logs_folder.kind == Kind::Folder;
 
     // The station's own folder: the one holding "logs".
     std::error_code ec;
@@ -106,9 +106,9 @@ StationSource resolve_station(const StationArgument& argument) {
 std::vector<LogFileEntry> list_log_files(const StationSource& station) {
     std::vector<LogFileEntry> files;
     for (system_files::FolderEntry& e : entries_of(station.logs)) {
-        if (e.kind == Kind::folder || !is_log_file_name(e.name)) continue;
+        if (e.kind == Kind::Folder || !is_log_file_name(e.name)) continue;
         // Opening a pipe would wait for a writer.
-        const char* problem = e.kind == Kind::other ? "not a file (a device or a pipe)" : nullptr;
+        const char* problem = e.kind == Kind::Other ? "not a file (a device or a pipe)" : nullptr;
         files.push_back({std::move(e.path), std::move(e.name), e.size, problem});
     }
     std::sort(files.begin(), files.end(), [](const LogFileEntry& a, const LogFileEntry& b) { return a.name < b.name; });

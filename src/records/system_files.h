@@ -13,33 +13,33 @@
 namespace system_files {
 
 enum class Kind {
-    missing,  // nothing there
-    file,
-    folder,
-    other,    // a device, a pipe, a socket
-    unknown,  // a folder entry whose link cannot be followed
+    Missing,  // nothing there
+    File,
+    Folder,
+    Other,    // a device, a pipe, a socket
+    Unknown,  // a folder entry whose link cannot be followed
 };
 
 // What stands at a path, links followed, and which file it is.
 struct FileFacts {
-    Kind kind = Kind::missing;
+    Kind kind = Kind::Missing;
     std::uint64_t volume = 0;  // the device, or the volume's serial number
     std::uint64_t index = 0;   // the inode, or the file index on the volume
 
     bool same_file(const FileFacts& other) const {
-        return kind != Kind::missing && other.kind != Kind::missing && volume == other.volume &&
+        return kind != Kind::Missing && other.kind != Kind::Missing && volume == other.volume &&
                index == other.index;
     }
 };
 
-// Nothing at the path is Kind::missing, not an error; ec is set when the path
+// Nothing at the path is Kind::Missing, not an error; ec is set when the path
 // cannot be looked at (no permission, a loop of links).
 FileFacts look_at(const std::filesystem::path& path, std::error_code& ec);
 
 struct FolderEntry {
     std::filesystem::path path;  // as the system's calls take it
     std::string name;            // UTF-8
-    Kind kind = Kind::unknown;
+    Kind kind = Kind::Unknown;
     std::uint64_t size = 0;
 };
 

@@ -16,7 +16,7 @@ FileFacts look_at(const fs::path& path, std::error_code& ec) {
         return {};
     }
     FileFacts facts;
-    facts.kind = S_ISREG(st.st_mode) ? Kind::file : S_ISDIR(st.st_mode) ? Kind::folder : Kind::other;
+    facts.kind = S_ISREG(st.st_mode) ? Kind::File : S_ISDIR(st.st_mode) ? Kind::Folder : Kind::Other;
     facts.volume = static_cast<std::uint64_t>(st.st_dev);
     facts.index = static_cast<std::uint64_t>(st.st_ino);
     return facts;
@@ -26,18 +26,18 @@ std::vector<FolderEntry> list_folder(const fs::path& folder, std::error_code& ec
     std::vector<FolderEntry> entries;
     fs::directory_iterator it(folder, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        FolderEntry entry{it->path(), it->path().filename().u8string(), Kind::unknown, 0};
+        FolderEntry entry{it->path(), it->path().filename().u8string(), Kind::Unknown, 0};
         std::error_code entry_ec;
         const fs::file_status status = it->status(entry_ec);
         if (!entry_ec) {
             if (fs::is_regular_file(status)) {
-                entry.kind = Kind::file;
+                entry.kind = Kind::File;
                 const std::uintmax_t size = it->file_size(entry_ec);
                 entry.size = entry_ec ? 0 : size;
             } else if (fs::is_directory(status)) {
-                entry.kind = Kind::folder;
+                entry.kind = Kind::Folder;
             } else if (fs::exists(status)) {
-                entry.kind = Kind::other;
+                entry.kind = Kind::Other;
             }
         }
         entries.push_back(std::move(entry));

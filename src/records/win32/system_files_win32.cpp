@@ -59,9 +59,9 @@ FileFacts look_at(const fs::path& path, std::error_code& ec) {
         return {};
     }
     FileFacts facts;
-    facts.kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::folder
-                 : GetFileType(file.get()) == FILE_TYPE_DISK   ? Kind::file
-                                                               : Kind::other;
+    facts.kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::Folder
+                 : GetFileType(file.get()) == FILE_TYPE_DISK   ? Kind::File
+                                                               : Kind::Other;
     facts.volume = info.dwVolumeSerialNumber;
     facts.index = static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
     return facts;
@@ -82,15 +82,15 @@ std::vector<FolderEntry> list_folder(const fs::path& folder, std::error_code& ec
     do {
         const std::wstring name = found.cFileName;
         if (name == L"." || name == L"..") continue;
-        FolderEntry entry{from / name, fs::path(name).u8string(), Kind::file,
+        FolderEntry entry{from / name, fs::path(name).u8string(), Kind::File,
                           static_cast<std::uint64_t>(found.nFileSizeHigh) << 32 | found.nFileSizeLow};
         if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
             // A link: what it leads to, if anything.
             std::error_code link_ec;
             const FileFacts target = look_at(entry.path, link_ec);
-            entry.kind = link_ec || target.kind == Kind::missing ? Kind::unknown : target.kind;
+            entry.kind = link_ec || target.kind == Kind::Missing ? Kind::Unknown : target.kind;
         } else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            entry.kind = Kind::folder;
+            entry.kind = Kind::Folder;
         }
         entries.push_back(std::move(entry));
     } while (FindNextFileW(search.get(), &found));
