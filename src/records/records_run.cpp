@@ -21,11 +21,6 @@
 
 namespace {
 
-struct FileCloser {
-    // Opened for reading only: a failed close loses nothing.
-    void operator()(std::FILE* f) const { (void)std::fclose(f); }
-};
-
 std::string stamp_of(const std::string& file_name) {
     return file_name.substr(0, file_name.size() - kLogExtension.size());
 }
@@ -90,7 +85,7 @@ int run_plan(const RecordsPlan& plan, const RecordsOptions& options, std::ostrea
                 continue;
             }
             // Listed a moment ago; it may be gone, or held by a station now.
-            std::unique_ptr<std::FILE, FileCloser> file(open_log_for_reading(entry.path));
+            OpenLogFile file(open_log_for_reading(entry.path));
             if (!file) {
                 book.add_unreadable(index, 0, std::string("cannot be opened: ") + std::strerror(errno));
                 continue;

@@ -61,9 +61,9 @@ void check_against_logs(const ReportPlace& report, const std::vector<StationSour
     // given here (or one copied aside) has the same name, so that name is
     // never a report's. A new report in a logs folder would also be read as a
     // log the next time.
-    std::string extension = report.path.extension().u8string();
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (extension == kLogExtension)
+    std::string name = report.path.filename().u8string();
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (is_log_file_name(name))
         throw std::runtime_error(given + ": a report is never named *" + std::string(kLogExtension) +
                                  ", as the stations' logs are; give it another name");
 }
