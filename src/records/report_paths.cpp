@@ -15,29 +15,28 @@ using system_files::Kind;
 namespace {
 
 struct ReportPlace {
-    std::string option;
-    fs::path path;
-    FileFacts file;    // missing: the report is new
-    FileFacts folder;  // the folder it is written in
+    std::string given;  // the option and the path as the command line gave them, for messages
+    fs::path path;      // the full path the system will write: every check judges this one
+    FileFacts file;     // missing: the report is new
+    FileFacts folder;   // the folder it is written in
 };
 
 // What stands at `looked_at` (the report itself or its folder); a failure names the report.
-FileFacts look_at(const std::string& option, const fs::path& report, const fs::path& looked_at) {
+FileFacts look_at(const std::string& given, const fs::path& looked_at) {
     std::error_code ec;
     const FileFacts facts = system_files::look_at(looked_at, ec);
-    if (ec) throw std::runtime_error("cannot write " + option + " " + shown_path(report) + ": " + ec.message());
+    if (ec) throw std::runtime_error("cannot write " + given + ": " + ec.message());
     return facts;
 }
 
-ReportPlace place_of(const std::string& option, const fs::path& path) {
-    ReportPlace place{option, path, look_at(option, path, path), {}};
-    if (place.file.kind == Kind::Folder)
-        throw std::runtime_error("cannot write " + option + " " + shown_path(path) + ": it is a folder");
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    place.folder = look_at(option, path, folder);
+ReportPlace place_of(const std::string& option, const fs::path& given) {
+    ReportPlace place{option + " " + shown_path(given), system_files::full_path(given), {}, {}};
+    place.file = look_at(place.given, place.path);
+    if (place.file.kind == Kind::Folder) throw std::runtime_error("cannot write " + place.given + ": it is a folder");
+    place.folder = look_at(place.given, place.path.parent_path());
     if (place.folder.kind != Kind::Folder)
-        throw std::runtime_error("cannot write " + option + " " + shown_path(path) + ": there is no folder " +
-                                 shown_path(folder));
+        throw std::runtime_error("cannot write " + place.given + ": there is no folder " +
+                                 shown_path(given.has_parent_path() ? given.parent_path() : fs::path(".")));
     return place;
 }
 
@@ -48,7 +47,7 @@ bool same_place(const ReportPlace& a, const ReportPlace& b) {
 
 void check_against_logs(const ReportPlace& report, const std::vector<StationSource>& stations,
                         const std::vector<std::vector<LogFileEntry>>& files) {
-    const std::string given = report.option + " " + shown_path(report.path);
+    const std::string& given = report.given;
     if (report.file.kind != Kind::Missing)
         for (std::size_t s = 0; s < stations.size(); ++s)
             for (const LogFileEntry& log : files[s]) {
@@ -76,8 +75,7 @@ void check_report_paths(const RecordsOptions& options, const std::vector<Station
     if (options.csv) csv = place_of("--csv", *options.csv);
     if (options.html) html = place_of("--html", *options.html);
     if (csv && html && same_place(*csv, *html))
-        throw UsageError("--csv " + shown_path(csv->path) + " and --html " + shown_path(html->path) +
-                         " are one file: one report would replace the other");
+        throw UsageError(csv->given + " and " + html->given + " are one file: one report would replace the other");
     for (const auto& report : {csv, html})
         if (report) check_against_logs(*report, stations, files);
 }

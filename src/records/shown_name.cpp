@@ -62,4 +62,14 @@ std::string shown_name(std::string_view name) {
     return out;
 }
 
-std::string shown_path(const std::filesystem::path& path) { return shown_name(path.generic_u8string()); }
+std::string shown_path(const std::filesystem::path& path) {
+    std::string shown = path.generic_u8string();
+#ifdef _WIN32
+    // The generic form keeps one of the two separators before \\server\share.
+    const std::wstring& native = path.native();
+    const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    if (native.size() > 2 && separator(native[0]) && separator(native[1]) && shown.rfind("//", 0) != 0)
+        shown.insert(0, "/");
+#endif
+    return shown_name(shown);
+}

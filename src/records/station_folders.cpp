@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "log_format.h"
+#include "shell_word.h"
 #include "shown_name.h"
 
 namespace fs = std::filesystem;
@@ -14,10 +15,6 @@ namespace {
 std::string shown_argument(const StationArgument& argument) {
     return argument.name.empty() ? shown_path(argument.folder)
                                  : "--station " + shown_name(argument.name) + "=" + shown_path(argument.folder);
-}
-
-std::string command_word(const std::string& text) {
-    return text.find_first_of(" \t\"") == std::string::npos ? text : "\"" + text + "\"";
 }
 
 system_files::FileFacts look_at_folder(const fs::path& folder) {
@@ -58,7 +55,7 @@ FolderError no_station_there(const fs::path& folder, const std::vector<system_fi
     std::string names, command = "progtool-records";
     for (const std::string& s : stations) {
         names += (names.empty() ? "" : ", ") + s;
-        command += " " + command_word(shown_path(folder / fs::u8path(s)));
+        command += " " + shell_word(shown_path(folder / fs::u8path(s)));
     }
     return FolderError(message + "; it holds the station folders " + names + ", read them with:\n  " + command);
 }
@@ -66,8 +63,13 @@ FolderError no_station_there(const fs::path& folder, const std::vector<system_fi
 }  // namespace
 
 bool is_log_file_name(const std::string& name) {
-    return name.size() > kLogExtension.size() &&
-           name.compare(name.size() - kLogExtension.size(), kLogExtension.size(), kLogExtension) == 0;
+    if (name.size() <= kLogExtension.size()) return false;
+    const std::string extension = name.substr(name.size() - kLogExtension.size());
+    // Only ASCII can be the extension; a cut UTF-8 sequence is no path.
+    if (std::any_of(extension.begin(), extension.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return false;
+    // In the letter case the system's names ignore: "*.LOG" is a log on Windows.
+    return system_files::same_entry_name(fs::path(extension), fs::path(std::string(kLogExtension)));
 }
 
 StationSource resolve_station(const StationArgument& argument) {
@@ -84,8 +86,7 @@ StationSource resolve_station(const StationArgument& argument) {
     const bool holds_logs = logs_folder.kind == Kind::Folder;
 
     // The station's own folder: the one holding "logs".
-    std::error_code ec;
-    fs::path named = fs::absolute(folder, ec).lexically_normal();
+    fs::path named = system_files::full_path(folder).lexically_normal();
     if (!named.has_filename()) named = named.parent_path();
     const bool is_logs = named.filename() == fs::path(std::string(kLogDirectory));
     if (!holds_logs && is_logs) named = named.parent_path();

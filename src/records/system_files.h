@@ -46,8 +46,16 @@ struct FolderEntry {
 // In no particular order; ec set when the folder cannot be listed.
 std::vector<FolderEntry> list_folder(const std::filesystem::path& folder, std::error_code& ec);
 
-// The path as the system's calls take it at any length (Windows: absolute,
-// with the \\?\ prefix); unchanged elsewhere.
+// The absolute path of the file that `path` names, as the system resolves
+// the name when a file is opened by it: on Windows the full path that
+// GetFullPathNameW gives (trailing dots and spaces of a name dropped, "." and
+// ".." taken away, \\server\share kept); elsewhere the current folder put
+// before a relative path, each name kept as given. Every check on a name
+// judges this one.
+std::filesystem::path full_path(const std::filesystem::path& path);
+
+// The path as the system's calls take it at any length (Windows: the full
+// path with the \\?\ or \\?\UNC\ prefix); unchanged elsewhere.
 std::filesystem::path system_path(const std::filesystem::path& path);
 
 // Puts `from` in the place of `to` in one step, replacing a file there.

@@ -45,6 +45,12 @@ std::vector<FolderEntry> list_folder(const fs::path& folder, std::error_code& ec
     return entries;
 }
 
+fs::path full_path(const fs::path& path) {
+    std::error_code ec;
+    const fs::path full = fs::absolute(path, ec);
+    return ec ? path : full;  // no current folder: the system's own call names the error
+}
+
 fs::path system_path(const fs::path& path) { return path; }
 
 void replace_file(const fs::path& from, const fs::path& to, std::error_code& ec) { fs::rename(from, to, ec); }

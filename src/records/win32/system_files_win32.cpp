@@ -26,16 +26,30 @@ struct FindCloser {
     void operator()(HANDLE h) const { FindClose(h); }
 };
 
+bool starts_with(const std::wstring& text, const wchar_t* start) { return text.rfind(start, 0) == 0; }
+
 }  // namespace
 
-fs::path system_path(const fs::path& path) {
+// Not std::filesystem::absolute: it gives \\server\share no root name and
+// puts the current drive before it.
+fs::path full_path(const fs::path& path) {
     const std::wstring given = path.wstring();
-    if (given.rfind(L"\\\\?\\", 0) == 0) return path;
-    std::error_code ec;
-    // GetFullPathNameW: any length, "." and ".." resolved as Windows does.
-    const std::wstring full = fs::absolute(path, ec).lexically_normal().make_preferred().wstring();
-    if (ec) return path;
-    if (full.rfind(L"\\\\", 0) == 0) return fs::path(L"\\\\?\\UNC\\" + full.substr(2));
+    // A \\?\ name goes to the file system as it is, with no dot dropped.
+    if (starts_with(given, L"\\\\?\\")) return path;
+    std::wstring full(GetFullPathNameW(given.c_str(), 0, nullptr, nullptr), L'\0');
+    const DWORD length = full.empty() ? 0 : GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()),
+                                                                   full.data(), nullptr);
+    // No full path (an empty name): the system's own call names the error.
+    if (length == 0 || length >= full.size()) return path;
+    full.resize(length);
+    return fs::path(full);
+}
+
+fs::path system_path(const fs::path& path) {
+    const std::wstring full = full_path(path).wstring();
+    // Already the system's form: \\?\ as given, \\.\ a device (NUL, COM1).
+    if (starts_with(full, L"\\\\?\\") || starts_with(full, L"\\\\.\\")) return full;
+    if (starts_with(full, L"\\\\")) return fs::path(L"\\\\?\\UNC\\" + full.substr(2));
     if (full.size() >= 2 && full[1] == L':') return fs::path(L"\\\\?\\" + full);
     return path;
 }
