@@ -63,6 +63,21 @@ std::vector<std::wstring> entries(const fs::path& folder) {
     return names;
 }
 
+// A file, or a folder with all it holds, through Win32 as entries(); false
+// when something stays.
+bool remove_tree(const fs::path& path) {
+    const std::wstring at = L"\\\\?\\" + fs::absolute(path).lexically_normal().wstring();
+    const DWORD attributes = GetFileAttributesW(at.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    }
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return DeleteFileW(at.c_str());
+    bool removed = true;
+    for (const std::wstring& name : entries(path)) removed = remove_tree(path / name) && removed;
+    return RemoveDirectoryW(at.c_str()) && removed;
+}
+
 std::wstring station_arg(const std::string& name, const Station& st) {
     return L"--station " + quoted(ui::widen(name) + L"=" + st.cwd().wstring()) + L" ";
 }
@@ -262,6 +277,107 @@ TEST_F(RecordsE2E, AnOlderReportIsReplacedWhole) {
     EXPECT_EQ(r.exit_code, 0u) << r.out;
     EXPECT_EQ(read_file(dir / L"r.csv").rfind("station,", 0), 0u);
     EXPECT_EQ(entries(dir), (std::vector<std::wstring>{L"A", L"r.csv"}));
+}
+
+// Windows drops a name's trailing dots and spaces when it opens the file: a
+// report's name is judged as the file it will be, never as typed.
+TEST_F(RecordsE2E, AReportsNameIsJudgedAsWindowsResolvesIt) {
+    const fs::path dir = fresh_work_dir();
+    const fs::path a_log = write_station_log(dir / L"A", "VEK65F45B68");
+    const fs::path b_log = write_station_log(dir / L"B", "VEK65F45B69");
+    const std::string a_bytes = read_file(a_log), b_bytes = read_file(b_log);
+    struct Case {
+        std::wstring args;
+        std::string refusal;
+    };
+    for (const Case& c : std::vector<Case>{
+             {L"A --csv B\\logs\\2030-03-01-08-00-05.log.", "a report is never named *.log"},
+             {L"A --html \"B/logs/2030-03-01-08-00-05.log \"", "a report is never named *.log"},
+             {L"A --csv \"B\\logs\\2030-03-01-08-00-05.log. .\"", "a report is never named *.log"},
+             {L"A --csv A\\logs\\2030-03-01-08-00-05.log.", "a report never replaces a log"},
+             {L"A --csv pr.csv --html pr.csv.", "--csv pr.csv and --html pr.csv. are one file"},
+             {L"A --csv pr.csv --html \"pr.csv \"", "are one file"}}) {
+        const ConsoleResult r = run_records(c.args, dir);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exit_code, 2u) << ui::narrow(c.args) << ": " << r.out;
+        EXPECT_NE(r.out.find(c.refusal), std::string::npos) << ui::narrow(c.args) << ": " << r.out;
+    }
+    EXPECT_EQ(read_file(a_log), a_bytes);
+    EXPECT_EQ(read_file(b_log), b_bytes);
+    EXPECT_EQ(entries(dir), (std::vector<std::wstring>{L"A", L"B"}));
+    EXPECT_EQ(entries(dir / L"B" / L"logs"), std::vector<std::wstring>{L"2030-03-01-08-00-05.log"});
+}
+
+// README.txt reads a line's stations on their PCs' shares. Under Wine a share
+// \\SERVER\SHARE is the folder dosdevices/unc/SERVER/SHARE of the prefix.
+TEST_F(RecordsE2E, AStationOnANetworkShareIsRead) {
+    const wchar_t* prefix = _wgetenv(L"WINEPREFIX");
+    if (!prefix) GTEST_SKIP() << "no Wine prefix (WINEPREFIX) to hold the share";
+    const fs::path share = fs::path(ui::to_windows_path(prefix)) / L"dosdevices" / L"unc" / L"LINE-PC1" / L"Korvane";
+    ASSERT_TRUE(remove_tree(share));
+    write_station_log(share / L"Station1", "VEK65F45B68");
+    for (const wchar_t* station : {L"\\\\LINE-PC1\\Korvane\\Station1", L"//LINE-PC1/Korvane/Station1",
+                                        L"\\\\LINE-PC1\\Korvane\\Station1\\logs"}) {
+        const ConsoleResult r = run_records(std::wstring(station) + L" --csv \\\\LINE-PC1\\Korvane\\records.csv");
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exit_code, 0u) << ui::narrow(station) << ": " << r.out;
+        EXPECT_EQ(report_lines(r.out, "  station Station1: 1 adapter(s) programmed, 0 run(s) without a new SN, 1 log "
+                                      "file(s), folder //LINE-PC1/Korvane/Station1/logs")
+                      .size(),
+                  1u)
+            << r.out;
+        EXPECT_EQ(read_file(share / L"records.csv").rfind("station,", 0), 0u);
+        fs::remove(share / L"records.csv");
+    }
+    // Past MAX_PATH on the share, the report beside the logs.
+    const std::wstring deep = std::wstring(120, L'x') + L"\\" + std::wstring(120, L'y') + L"\\Station2";
+    write_station_log(share / deep, "VEK65F45B69");
+    const std::wstring station = L"\\\\LINE-PC1\\Korvane\\" + deep;
+    const ConsoleResult r = run_records(station + L" --html " + station + L"\\r.html");
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exit_code, 0u) << r.out;
+    EXPECT_EQ(report_lines(r.out, "  station Station2: 1 adapter(s) programmed").size(), 1u) << r.out;
+    EXPECT_EQ(entries(share / deep), (std::vector<std::wstring>{L"logs", L"r.html"}));
+    EXPECT_TRUE(remove_tree(share));
+}
+
+// `dir *.log` lists them: Windows' names ignore letter case.
+TEST_F(RecordsE2E, LogFilesNamedInAnyLetterCaseAreRead) {
+    const fs::path dir = fresh_work_dir();
+    const fs::path log = write_station_log(dir / L"A", "VEK65F45B68");
+    fs::copy_file(log, log.parent_path() / L"2030-03-01-09-00-00.LOG");
+    fs::copy_file(log, log.parent_path() / L"2030-03-01-10-00-00.Log");
+    const ConsoleResult r = run_records(L"A", dir);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exit_code, 1u) << r.out;
+    EXPECT_EQ(report_lines(r.out, "duplicate serial number VEK65F45B68").size(), 1u) << r.out;
+    EXPECT_EQ(report_lines(r.out, "  station A: 3 adapter(s) programmed, 0 run(s) without a new SN, 3 log file(s)")
+                  .size(),
+              1u)
+        << r.out;
+}
+
+// The command shown for a line's folder, pasted into cmd.exe as shown.
+TEST_F(RecordsE2E, TheCommandShownForALineFolderPastesIntoCmd) {
+    const fs::path dir = fresh_work_dir();
+    write_station_log(dir / L"line" / L"A", "VEK65F45B68");
+    write_station_log(dir / L"line" / L"R&D", "VEK65F45B69");
+    write_station_log(dir / L"line" / L"Test (2)", "VEK65F45B70");
+    fs::copy_file(paths().records_exe, dir / L"progtool-records.exe");
+    ConsoleResult r = run_records(L"line", dir);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exit_code, 2u) << r.out;
+    const std::vector<std::string> commands = report_lines(r.out, "  progtool-records ");
+    ASSERT_EQ(commands.size(), 1u) << r.out;
+    EXPECT_EQ(commands[0], "  progtool-records line/A \"line/R&D\" \"line/Test (2)\"");
+
+    wchar_t system[MAX_PATH] = {};
+    ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 0u);
+    r = run_console(std::wstring(system) + L"\\cmd.exe", L"/c " + ui::widen(commands[0].substr(2)), 60000,
+                    dir.wstring());
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exit_code, 0u) << r.out;
+    EXPECT_EQ(report_lines(r.out, "totals: 3 station(s)").size(), 1u) << r.out;
 }
 
 }  // namespace

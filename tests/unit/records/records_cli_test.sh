@@ -40,4 +40,16 @@ check "no part of the new one stays: $(ls | tr "\n" " ")" test "$(ls | tr '\n' '
 code=$?
 check "a report to a device is written to it (exit $code, $(cat err.txt))" test "$code" -eq 0
 
+# The command shown for a line's folder, pasted into the shell as shown.
+mkdir -p bin "line/A/logs" "line/R&D/logs" "line/it's 2/logs"
+ln -s "$program" bin/progtool-records
+for station in "line/A" "line/R&D" "line/it's 2"; do cp "$log" "$station/logs/"; done
+"$program" line > out.txt 2> err.txt
+command=$(sed -n 's/^  progtool-records /progtool-records /p' err.txt)
+check "the folder of station folders shows a command: $(cat err.txt)" test -n "$command"
+PATH="$work/bin:$PATH" sh -c "$command" > out.txt 2> err.txt
+code=$?
+check "pasted, it reads all three stations ($command: exit $code, $(head -c 300 err.txt))" \
+    grep -q "^totals: 3 station(s)" out.txt
+
 exit $((failures > 0))

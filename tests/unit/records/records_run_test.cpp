@@ -87,6 +87,15 @@ TEST_F(RecordsRunTest, CleanLogsExitZeroAndNamedStationsAndTheLogsFolderItselfAr
     EXPECT_EQ(out_.rfind("progtool-records: clean: no findings\n", 0), 0u) << out_;
 }
 
+// Linux's names keep their letter case: "*.LOG" is no log there (on Windows
+// it is one, the same file as "*.log" would be).
+TEST_F(RecordsRunTest, OnLinuxOnlyLowerCaseLogFilesAreRead) {
+    log("A", "2024-03-15-10-00-00.log", {log_started("1"), old_sn("FT1"), new_sn("VEK65F45B68")});
+    log("A", "2024-03-15-11-00-00.LOG", {log_started("1"), old_sn("FT1"), new_sn("VEK65F45B68")});
+    EXPECT_EQ(run({"A"}), kExitClean) << out_;
+    EXPECT_TRUE(said("station A: 1 adapter(s) programmed, 0 run(s) without a new SN, 1 log file(s)")) << out_;
+}
+
 // Input the station does not write: each is a finding with its file and
 // line, and the rest of the file is still read.
 TEST_F(RecordsRunTest, UnreadableInputIsReportedWithFileAndLine) {

@@ -1,6 +1,7 @@
 // Names from the file system as the reports show them.
 #include <gtest/gtest.h>
 
+#include "shell_word.h"
 #include "shown_name.h"
 
 namespace {
@@ -25,6 +26,29 @@ TEST(ShownNameTest, KeepsUtf8AndEscapesWhatIsNotOrWouldActOnTheTerminal) {
     for (const auto& c : cases) {
         EXPECT_EQ(shown_name(c.name), c.shown) << c.name;
         EXPECT_EQ(shown_name(c.shown), c.shown) << c.shown;
+    }
+}
+
+// A folder's name in the command shown for a line's folder: one word, as
+// named, once pasted into the shell.
+TEST(ShellWordTest, QuotesWhatTheShellWouldSplitOrActOn) {
+    const struct {
+        std::string name;
+        std::string posix;
+        std::string cmd;
+    } cases[] = {
+        {"line/Station-1_2.b,c:d@e%f+g=h", "line/Station-1_2.b,c:d@e%f+g=h", "\"line/Station-1_2.b,c:d@e%f+g=h\""},
+        {"line/A", "line/A", "line/A"},
+        {"line/R&D", "'line/R&D'", "\"line/R&D\""},
+        {"Station 1", "'Station 1'", "\"Station 1\""},
+        {"it's", "'it'\\''s'", "\"it's\""},
+        {"(2)^x;y!", "'(2)^x;y!'", "\"(2)^x;y!\""},
+        {"$HOME`id`*?~#|<>", "'$HOME`id`*?~#|<>'", "\"$HOME`id`*?~#|<>\""},
+        {"\xE5\xB7\xA5\xE4\xBD\x8D" "2", "\xE5\xB7\xA5\xE4\xBD\x8D" "2", "\xE5\xB7\xA5\xE4\xBD\x8D" "2"},  // UTF-8 letters
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(posix_shell_word(c.name), c.posix) << c.name;
+        EXPECT_EQ(cmd_word(c.name), c.cmd) << c.name;
     }
 }
 
