@@ -27,7 +27,7 @@ void write_style(std::ostream& out) {
 
 void write_status(const RecordBook& book, std::ostream& out) {
     const FindingCounts counts = book.finding_counts();
-    std::string text = findings_headline(counts);
+    std::string text = record_headline(book);
     text[0] = static_cast<char>(text[0] - 'a' + 'A');
     out << "<p id=\"status\" class=\"" << (counts.any() ? "bad" : "ok") << "\">" << html_escape(text) << "</p>\n";
 }

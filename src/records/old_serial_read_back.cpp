@@ -21,7 +21,10 @@ void read_back_old_serials(RecordBook& book, const LogPathOf& path_of) {
             const ParseTarget target{
                 [&](const AdapterRecord& record) {
                     while (next < end && uses[next].line < record.new_serial_line) ++next;
-                    if (next < end && uses[next].line == record.new_serial_line)
+                    // A log rewritten since the scan may hold another adapter's
+                    // record at that line: its old serial number is not this one's.
+                    if (next < end && uses[next].line == record.new_serial_line && !record.new_serial.empty() &&
+                        record.count == uses[next].count)
                         book.set_old_serial(uses[next], record.old_serial);
                 },
                 [](std::uint32_t, const std::string&) {}};

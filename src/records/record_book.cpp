@@ -9,6 +9,10 @@ namespace {
 // The shortest record with a new serial number: "Old SN: " and one byte,
 // "New SN: " and eleven, each with CR LF.
 constexpr std::uint64_t kShortestRecordBytes = 10 + 21;
+// The room set aside at most before reading: a size is what the file system
+// says (a sparse file of 64 GB holds nothing), and past this the list grows
+// with the records actually read. A year of a line of ten stations fits.
+constexpr std::uint64_t kMostUsesExpected = std::uint64_t{1} << 24;
 
 std::uint64_t use_key(const SerialUse& use) { return (std::uint64_t{use.file} << 32) | use.line; }
 
@@ -30,7 +34,9 @@ std::uint32_t RecordBook::add_file(LogFileInfo file) {
     return static_cast<std::uint32_t>(files_.size() - 1);
 }
 
-void RecordBook::expect_log_bytes(std::uint64_t bytes) { uses_.reserve(uses_.size() + bytes / kShortestRecordBytes); }
+void RecordBook::expect_log_bytes(std::uint64_t bytes) {
+    uses_.reserve(uses_.size() + static_cast<std::size_t>(std::min(bytes / kShortestRecordBytes, kMostUsesExpected)));
+}
 
 void RecordBook::add_record(const AdapterRecord& record) {
     const std::size_t station = files_[record.file].station;

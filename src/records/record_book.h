@@ -44,7 +44,8 @@ public:
     void add_record(const AdapterRecord& record);
     // A line right after one of the same reason extends its run.
     void add_unreadable(std::uint32_t file, std::uint32_t line, std::string reason);
-    // Room for as many serial numbers as the bytes of the logs can hold.
+    // Room for as many serial numbers as the bytes of the logs can hold, up
+    // to a bound: the sizes are not yet read.
     void expect_log_bytes(std::uint64_t bytes);
 
     // Sorts the serial numbers; call once, after the last record.

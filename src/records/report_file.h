@@ -2,11 +2,17 @@
 // under another name and moved into place once complete, so that a run that
 // fails part way (a full disk, a size limit) leaves no cut report, and an
 // older report at that place stays as it was until the new one replaces it.
+// An interrupted run removes that other file; one a killed run left is
+// removed by the next run that writes the same report.
 #pragma once
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <ostream>
+
+#include "interrupt_cleanup.h"
 
 class ReportFile {
 public:
@@ -27,6 +33,8 @@ private:
 
     std::filesystem::path target_;
     std::filesystem::path temporary_;  // empty: written in place (a device, a pipe)
-    std::ofstream out_;
+    std::unique_ptr<std::filebuf> file_;
+    std::ostream out_{nullptr};
+    std::optional<RemovedIfInterrupted> removal_;
     bool committed_ = false;
 };

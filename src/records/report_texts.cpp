@@ -40,6 +40,20 @@ std::string findings_headline(const FindingCounts& c) {
     return text;
 }
 
+std::string record_headline(const RecordBook& book) {
+    std::string text = findings_headline(book.finding_counts());
+    std::string idle;
+    std::uint64_t n = 0;
+    for (const StationTotals& s : book.stations()) {
+        if (s.files > 0) continue;
+        idle += (n++ == 0 ? "" : ", ") + s.name;
+    }
+    // Not a finding (a station set up and not used yet), but a station whose
+    // logs were all removed looks the same: said first, where it is seen.
+    if (n > 0) text += "; " + counted(n, "station") + " without log files: " + idle;
+    return text;
+}
+
 std::string line_numbers_text(const UnreadableLine& line) {
     if (line.last_line == line.line) return std::to_string(line.line);
     return std::to_string(line.line) + "-" + std::to_string(line.last_line) + " (" +

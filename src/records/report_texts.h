@@ -20,6 +20,9 @@ std::string init_time_text(const LogFileInfo& file);
 std::string counted(std::uint64_t n, const std::string& noun, const char* plural_end = "s");
 // The first thing said: "clean: no findings", or how many of which kind.
 std::string findings_headline(const FindingCounts& counts);
+// The findings' headline, and the stations whose logs folder holds no log
+// file: "clean: no findings; 1 station without log files: B".
+std::string record_headline(const RecordBook& book);
 // "line 5", "lines 5-104 (100 lines)", or "" for the file as a whole.
 std::string lines_text(const UnreadableLine& line);
 // "5", "5-104 (100 lines)".

@@ -63,6 +63,16 @@ void replace_file(const std::filesystem::path& from, const std::filesystem::path
 
 void remove_file(const std::filesystem::path& path, std::error_code& ec);
 
+// A new file, created for writing where none is (no file is ever taken
+// over), and held while open so that remove_unheld_file leaves it alone.
+// Returns its C runtime descriptor, or -1 with ec set.
+int create_new_file(const std::filesystem::path& path, std::error_code& ec);
+
+// Removes a file that was made by create_new_file and no open descriptor
+// holds any more (its program ended without removing it). False when it is
+// held or is no plain file; ec set when it cannot be removed.
+bool remove_unheld_file(const std::filesystem::path& path, std::error_code& ec);
+
 // Whether two names of entries in one folder name the same entry (Windows'
 // file systems ignore letter case).
 bool same_entry_name(const std::filesystem::path& a, const std::filesystem::path& b);

@@ -32,7 +32,7 @@ void write_findings(const RecordBook& book, std::ostream& out) {
 }  // namespace
 
 void write_terminal_summary(const RecordBook& book, std::ostream& out) {
-    out << "progtool-records: " << findings_headline(book.finding_counts()) << "\n";
+    out << "progtool-records: " << record_headline(book) << "\n";
     write_findings(book, out);
 
     std::uint64_t programmed = 0, without_new = 0;

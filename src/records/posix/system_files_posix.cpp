@@ -1,6 +1,9 @@
 #include "system_files.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -56,6 +59,33 @@ fs::path system_path(const fs::path& path) { return path; }
 void replace_file(const fs::path& from, const fs::path& to, std::error_code& ec) { fs::rename(from, to, ec); }
 
 void remove_file(const fs::path& path, std::error_code& ec) { fs::remove(path, ec); }
+
+int create_new_file(const fs::path& path, std::error_code& ec) {
+    ec.clear();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        ec.assign(errno, std::generic_category());
+        return -1;
+    }
+    // An advisory lock, released with the last descriptor (also when the
+    // program is killed): it tells another run that the file is in use.
+    (void)::flock(fd, LOCK_EX | LOCK_NB);  // just made, so nothing else holds it
+    return fd;
+}
+
+bool remove_unheld_file(const fs::path& path, std::error_code& ec) {
+    ec.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;  // gone, a link, or not ours to read
+    struct stat st {};
+    bool removed = false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (::unlink(path.c_str()) == 0) removed = true;
+        else if (errno != ENOENT) ec.assign(errno, std::generic_category());
+    }
+    (void)::close(fd);  // opened for reading only
+    return removed;
+}
 
 bool same_entry_name(const fs::path& a, const fs::path& b) { return a == b; }
 

@@ -3,6 +3,8 @@
 // std::filesystem lists a longer folder's path as some other folder.
 #include "system_files.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <memory>
@@ -121,6 +123,37 @@ void replace_file(const fs::path& from, const fs::path& to, std::error_code& ec)
 void remove_file(const fs::path& path, std::error_code& ec) {
     ec.clear();
     if (!DeleteFileW(system_path(path).c_str()) && !is_absent(GetLastError())) ec = last_error();
+}
+
+int create_new_file(const fs::path& path, std::error_code& ec) {
+    ec.clear();
+    // Not shared for deleting: another run cannot remove it while it is
+    // written. DELETE: an interrupted run marks it to go when it closes.
+    HANDLE file = CreateFileW(system_path(path).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
+                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        ec = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? std::make_error_code(std::errc::file_exists)
+                                                                          : last_error();
+        return -1;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        ec.assign(errno, std::generic_category());
+        FILE_DISPOSITION_INFO gone{TRUE};
+        (void)SetFileInformationByHandle(file, FileDispositionInfo, &gone, sizeof gone);  // the error is ec
+        CloseHandle(file);
+    }
+    return fd;
+}
+
+bool remove_unheld_file(const fs::path& path, std::error_code& ec) {
+    ec.clear();
+    if (DeleteFileW(system_path(path).c_str())) return true;
+    const DWORD error = GetLastError();
+    // Held open by a run that is writing it, or gone meanwhile.
+    if (error != ERROR_SHARING_VIOLATION && !is_absent(error)) ec = last_error();
+    return false;
 }
 
 bool same_entry_name(const fs::path& a, const fs::path& b) {

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # progtool-records as a user runs it, where only the real program shows the
-# fault: a standard output that cannot be written, and a report cut by a file
-# size limit. Usage: records_cli_test.sh PROGRAM SCRATCH_FOLDER
+# fault: a standard output that cannot be written, a report cut by a file
+# size limit, a run interrupted by a signal, a report folder the user cannot
+# create files in, a report name as long as a name may be.
+# Usage: records_cli_test.sh PROGRAM SCRATCH_FOLDER
 set -u
 program=$1
 work=$2
@@ -51,5 +53,79 @@ PATH="$work/bin:$PATH" sh -c "$command" > out.txt 2> err.txt
 code=$?
 check "pasted, it reads all three stations ($command: exit $code, $(head -c 300 err.txt))" \
     grep -q "^totals: 3 station(s)" out.txt
+
+# A run long enough to be stopped while its report is written: a million runs
+# without a new serial number, one CSV row each.
+mkdir -p B/logs
+{ printf 'Log started. Location ID:1\r\n'; yes $'Old SN: FT1\r' | head -n 1000000; } > B/logs/2024-03-15-10-00-00.log
+temporaries() { ls | grep -E '^slow\.csv\.[0-9]+\.tmp$'; }
+# start_slow_run: in its own process group (job control), so that SIGINT is
+# not ignored as it is for a script's background job; stopped once its
+# temporary file is there. Sets pid.
+set -m
+start_slow_run() {
+    "$program" B --csv slow.csv > /dev/null 2> slow-err.txt &
+    pid=$!
+    for _ in $(seq 1 1000); do temporaries > /dev/null && break; sleep 0.01; done
+    kill -STOP "$pid"
+}
+# finish_run: waits for the run to end (a wait also returns when it stops). Sets code.
+finish_run() {
+    while :; do
+        wait "$pid"
+        code=$?
+        [ "$code" -ne $((128 + $(kill -l STOP))) ] && return
+    done
+}
+for signal in INT TERM; do
+    start_slow_run
+    check "a run stopped while its report is written ($signal): $(temporaries | tr '\n' ' ')" temporaries > /dev/null
+    kill -"$signal" "$pid"
+    kill -CONT "$pid"
+    finish_run
+    check "SIG$signal ends the run as the signal does (got $code)" test "$code" -eq $((128 + $(kill -l "$signal")))
+    check "and its temporary file is removed: $(temporaries | tr '\n' ' ')" test -z "$(temporaries)"
+done
+
+# A killed run leaves its file; the next run of that report clears such
+# files, only of its own pattern, and never one another run is writing.
+start_slow_run
+running=$(temporaries)
+touch slow.csv.123.tmp slow.csv.000000042.tmp slow.csv.12a.tmp slow.csv.1.tmp.keep other.csv.5.tmp slow.html.7.tmp
+"$program" A --csv slow.csv > out.txt 2> err.txt
+code=$?
+check "a run beside a killed run's files is clean (exit $code, $(cat err.txt))" test "$code" -eq 0
+check "it clears the files left: $(temporaries | tr '\n' ' ')" test "$(temporaries)" = "$running"
+check "and leaves other names" test -f slow.csv.12a.tmp -a -f slow.csv.1.tmp.keep -a -f other.csv.5.tmp -a -f slow.html.7.tmp
+kill -CONT "$pid"
+finish_run
+check "the run it left alone completes (exit $code, $(cat slow-err.txt))" test "$code" -eq 0
+check "and puts its report in place: $(temporaries | tr '\n' ' ')" test -z "$(temporaries)" -a "$(wc -l < slow.csv)" -eq 1000001
+set +m
+rm -f B/logs/* slow.*
+
+# A name of 250 characters fits; a temporary name 14 longer would not.
+long=$(printf 'r%.0s' $(seq 1 246)).csv
+"$program" A --csv "$long" > out.txt 2> err.txt
+code=$?
+check "a report named with 250 characters is written (exit $code, $(cat err.txt))" test "$code" -eq 0 -a -s "$long"
+rm -f "$long"
+
+# Root creates files anywhere: the folder is made closed to another user.
+if [ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null; then
+    mkdir -p pm/rep2
+    echo "older report" > pm/rep2/r.csv
+    chmod 0666 pm/rep2/r.csv
+    chmod 0755 pm/rep2
+    chmod -R a+rX A
+    setpriv --reuid=65534 --regid=65534 --clear-groups "$program" A --csv pm/rep2/r.csv > out.txt 2> err.txt
+    code=$?
+    check "a report folder closed to the user is exit 2 (got $code)" test "$code" -eq 2
+    check "and names the folder: $(head -1 err.txt)" test "$(head -1 err.txt)" = \
+        "progtool-records: cannot create a temporary file in the folder pm/rep2 to write pm/rep2/r.csv: Permission denied"
+    check "the report is left as it was" test "$(cat pm/rep2/r.csv)" = "older report"
+else
+    echo "skipped: a folder closed to the user (needs root and setpriv to act as another user)"
+fi
 
 exit $((failures > 0))
