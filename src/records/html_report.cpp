@@ -3,12 +3,10 @@
 #include <string>
 
 #include "html_chart.h"
+#include "html_text.h"
 #include "report_texts.h"
 
 namespace {
-
-std::string cell(const std::string& text) { return "<td>" + html_escape(text) + "</td>"; }
-std::string number_cell(std::uint64_t n) { return "<td class=\"n\">" + std::to_string(n) + "</td>"; }
 
 const std::string& station_of(const RecordBook& book, const SerialUse& use) {
     return book.stations()[book.files()[use.file].station].name;
@@ -109,22 +107,6 @@ void write_totals(const RecordBook& book, std::ostream& out) {
 }
 
 }  // namespace
-
-std::string html_escape(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
 
 void write_html_report(const RecordBook& book, std::ostream& out) {
     out << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"

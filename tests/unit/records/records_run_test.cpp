@@ -11,6 +11,7 @@
 #include "csv_writer.h"
 #include "expected_texts.h"
 #include "html_report.h"
+#include "html_text.h"
 #include "record_book.h"
 #include "records_run.h"
 #include "records_test_fixture.h"
