@@ -3,8 +3,8 @@
 // the few files that hold them.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,11 +17,16 @@ public:
     bool found_in(std::FILE* file);
 
 private:
-    using Searcher = std::boyer_moore_horspool_searcher<std::string::const_iterator>;
-    bool any_in(const char* begin, const char* end) const;
+    bool any_in(const char* text, std::size_t size) const;
 
-    std::vector<std::string> needles_;  // "SN: ", the serial number, CR
-    std::vector<Searcher> searchers_;
-    std::size_t overlap_ = 0;           // kept from one block to the next: a needle may straddle them
+    // Each serial number and the CR after it; "SN: " before it is checked on a hit.
+    std::vector<std::string> needles_;
+    // The search looks at windows of the shortest needle's length and jumps
+    // by how far the window's last two bytes are from the end of any needle's
+    // start (a multi-pattern Horspool over byte pairs): past most bytes of a
+    // log it looks at one pair in eight or more.
+    std::size_t window_ = 0;
+    std::vector<std::uint8_t> shift_;  // by byte pair
+    std::size_t overlap_ = 0;          // kept from one block to the next: a needle may straddle them
     std::vector<char> block_;
 };
