@@ -36,7 +36,8 @@ const AdapterRecord* SerialLookup::neighbour(const AdapterRecord& record, int di
     const std::vector<AdapterRecord>& records = records_of(record.file);
     std::size_t i = 0;
     while (i < records.size() && records[i].old_serial_line != record.old_serial_line) ++i;
-    if (direction < 0 && i > 0 && i <= records.size()) return &records[i - 1];
+    if (i == records.size()) return nullptr;  // not from this file's reading
+    if (direction < 0 && i > 0) return &records[i - 1];
     if (direction > 0 && i + 1 < records.size()) return &records[i + 1];
     // Across an INIT into the station's previous or next log that holds a run.
     const std::size_t station = files_[record.file].info.station;
