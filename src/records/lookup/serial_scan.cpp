@@ -8,6 +8,7 @@
 namespace {
 
 constexpr std::size_t kScanBlockBytes = 1 << 20;
+constexpr std::size_t kBytePairs = std::size_t{256} * 256;
 // What the station writes before a serial number: the end of "Old SN: " and "New SN: ".
 constexpr std::string_view kBefore = "SN: ";
 
@@ -17,7 +18,7 @@ std::size_t pair_of(const char* at) {
 
 }  // namespace
 
-SerialScan::SerialScan(const std::vector<std::string>& serials) : shift_(256 * 256) {
+SerialScan::SerialScan(const std::vector<std::string>& serials) : shift_(kBytePairs) {
     window_ = std::numeric_limits<std::size_t>::max();
     for (const std::string& serial : serials) {
         needles_.push_back(serial + "\r");
