@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Benchmark of progtool-records over a year of a whole line: 10 stations x 250
 # shifts x 6,000 adapters, 15 million records in the station's log format.
-# Prints the time and the peak memory of each run; asserts nothing.
+# Prints the time and the peak memory of each run, and a lookup of one
+# serial number beside grep over the same logs; asserts nothing.
 #
 #   scripts/records_bench.sh [STATIONS SHIFTS ADAPTERS]
 #
@@ -28,7 +29,8 @@ if [ ! -f "$dir/complete" ]; then
 fi
 echo "records bench: $(find "$dir/logs" -name '*.log' | wc -l) log files, $(du -sh "$dir/logs" | cut -f1)"
 
-# Time and peak resident memory of one run (the child's maximum RSS).
+# Time, processor time (user and system: what a busy shared machine does not
+# blur) and peak resident memory of one run (the child's maximum RSS).
 measure() {  # measure LABEL ARGS...
   local label=$1
   shift
@@ -39,14 +41,29 @@ started = time.monotonic()
 with open("/dev/null", "w") as sink:
     code = subprocess.run(args, stdout=sink).returncode
 elapsed = time.monotonic() - started
-peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024
-print(f"| {label} | {elapsed:.1f} s | {peak:.0f} MiB | exit code {code} |")
+usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+peak, cpu = usage.ru_maxrss / 1024, usage.ru_utime + usage.ru_stime
+print(f"| {label} | {elapsed:.1f} s | {cpu:.2f} s | {peak:.0f} MiB | exit code {code} |")
 PY
 }
 
 records=build/native/src/records/progtool-records
-echo "| run | time | peak memory | result |"
-echo "|---|---|---|---|"
+# A serial number of the middle of the year, new and old (the old one is on
+# every station: the generator counts the factory's numbers alike).
+middle=$(find "$dir"/logs/station-05/logs -name '*.log' | sort | sed -n "$(((shifts + 1) / 2))p")
+first_after() {  # first_after PREFIX: the serial number of the first such line past the file's middle
+  awk -v from="$adapters" -v prefix="$1" 'NR >= from && index($0, prefix) == 1 { sub(/\r$/, ""); print substr($0, 9); exit }' "$middle"
+}
+new_sn=$(first_after "New SN: ")
+old_sn=$(first_after "Old SN: ")
+cat "$dir"/logs/station-*/logs/*.log >/dev/null  # into the page cache, as for a person at the line PC
+echo "| run | time | processor time | peak memory | result |"
+echo "|---|---|---|---|---|"
+measure "grep -rlF $new_sn" grep -rlF "$new_sn" "$dir/logs"
+measure "lookup $new_sn and its chain" "$records" "$dir"/logs/station-* --serial "$new_sn"
+measure "grep -rlF $old_sn" grep -rlF "$old_sn" "$dir/logs"
+measure "lookup $old_sn (on 10 stations) and its chains" "$records" "$dir"/logs/station-* --serial "$old_sn"
+[ "${LOOKUP_ONLY:-}" = 1 ] && exit 0
 measure "summary only" "$records" "$dir"/logs/station-*
 measure "summary and CSV" "$records" "$dir"/logs/station-* --csv "$dir/records.csv"
 measure "summary, CSV and HTML" "$records" "$dir"/logs/station-* --csv "$dir/records.csv" --html "$dir/records.html"

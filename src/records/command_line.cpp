@@ -31,6 +31,14 @@ RecordsOptions parse_command_line(const std::vector<std::string>& args) {
             set_once(options.csv);
         } else if (arg == "--html") {
             set_once(options.html);
+        } else if (arg == "--serial") {
+            const std::string& serial = value("a serial number");
+            if (serial.empty()) throw UsageError("--serial needs a serial number");
+            options.serials.push_back(serial);
+        } else if (arg == "--serial-file") {
+            const std::string& file = value("a file name");
+            if (file.empty()) throw UsageError("--serial-file needs a file name");
+            options.serial_files.push_back(std::filesystem::u8path(file));
         } else if (arg.size() > 1 && arg[0] == '-') {
             throw UsageError("unknown option " + arg);
         } else {
@@ -39,5 +47,8 @@ RecordsOptions parse_command_line(const std::vector<std::string>& args) {
         }
     }
     if (options.stations.empty()) throw UsageError("no station folder given");
+    // A lookup reports on the terminal only; a report beside it would be a second run in one.
+    if (options.lookup() && (options.csv || options.html))
+        throw UsageError("--serial and --serial-file look serial numbers up and write no --csv or --html report");
     return options;
 }

@@ -1,4 +1,5 @@
 // progtool-records [--station NAME=FOLDER]... [FOLDER]... [--csv FILE] [--html FILE]
+// progtool-records [--station NAME=FOLDER]... [FOLDER]... --serial SN... | --serial-file FILE...
 #pragma once
 
 #include <filesystem>
@@ -16,6 +17,11 @@ struct RecordsOptions {
     std::vector<StationArgument> stations;
     std::optional<std::filesystem::path> csv;
     std::optional<std::filesystem::path> html;
+    // A lookup instead of the report: these serial numbers, and those read
+    // from these files (one a line).
+    std::vector<std::string> serials;
+    std::vector<std::filesystem::path> serial_files;
+    bool lookup() const { return !serials.empty() || !serial_files.empty(); }
 };
 
 class UsageError : public std::runtime_error {
@@ -25,7 +31,9 @@ public:
 
 inline constexpr const char* kUsage =
     "usage: progtool-records [--station NAME=FOLDER]... [FOLDER]... [--csv FILE] [--html FILE]\n"
-    "  FOLDER: a station's folder holding \"logs\", or the \"logs\" folder itself\n";
+    "       progtool-records [--station NAME=FOLDER]... [FOLDER]... [--serial SN]... [--serial-file FILE]...\n"
+    "  FOLDER: a station's folder holding \"logs\", or the \"logs\" folder itself\n"
+    "  SN: a serial number to look up (old or new); FILE: one serial number a line\n";
 
 // The arguments in UTF-8 (on Windows, as the wide command line gave them).
 RecordsOptions parse_command_line(const std::vector<std::string>& args);

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <set>
 #include <stdexcept>
 
@@ -11,10 +10,12 @@
 #include "line_reader.h"
 #include "log_file_parser.h"
 #include "log_format.h"
+#include "lookup_report.h"
 #include "old_serial_read_back.h"
 #include "record_book.h"
 #include "report_file.h"
 #include "report_paths.h"
+#include "serial_lookup.h"
 #include "shown_name.h"
 #include "station_folders.h"
 #include "terminal_summary.h"
@@ -23,6 +24,49 @@ namespace {
 
 std::string stamp_of(const std::string& file_name) {
     return file_name.substr(0, file_name.size() - kLogExtension.size());
+}
+
+// One serial number a line; blanks around it and empty lines are left out.
+std::vector<std::string> read_serial_file(const std::filesystem::path& path) {
+    OpenLogFile file(open_log_for_reading(path));
+    if (!file) throw std::runtime_error("cannot read " + shown_name(path.u8string()) + ": " + std::strerror(errno));
+    std::string text;
+    char block[4096];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, file.get())) > 0;) text.append(block, got);
+    if (std::ferror(file.get())) throw std::runtime_error("reading " + shown_name(path.u8string()) + " failed");
+    std::vector<std::string> serials;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::size_t first = text.find_first_not_of(" \t\r", start);
+        if (first < end) serials.push_back(text.substr(first, text.find_last_not_of(" \t\r", end - 1) + 1 - first));
+        start = end + 1;
+    }
+    return serials;
+}
+
+// A run's row says whether a later run replaced its serial number, which
+// only the last log can tell: the rows are written from a second reading of
+// the logs, once the book is complete.
+void write_csv(const RecordBook& book, const std::vector<const LogFileEntry*>& entries,
+               const std::vector<bool>& parsed, const std::filesystem::path& path) {
+    ReportFile csv_file(path);
+    CsvWriter csv(csv_file.stream());
+    for (std::uint32_t index = 0; index < entries.size(); ++index) {
+        if (!parsed[index]) continue;
+        OpenLogFile file(open_log_for_reading(entries[index]->path));
+        if (!file) continue;  // gone since: the summary counted what it held
+        const LogFileInfo& info = book.files()[index];
+        const ParseTarget target{
+            [&](const AdapterRecord& record) {
+                csv.write(record, info, book.stations()[info.station].name, book.links().fate(record));
+            },
+            [](std::uint32_t, const std::string&) {}};
+        (void)parse_log_file(file.get(), index, target);  // its faults are in the summary already
+        csv_file.check_written();  // a full disk: stop now, not after all logs
+    }
+    csv_file.commit();
 }
 
 }  // namespace
@@ -47,7 +91,30 @@ RecordsPlan plan_records(const RecordsOptions& options) {
 }
 
 int run_records(const RecordsOptions& options, std::ostream& out) {
+    if (options.lookup()) return run_lookup(plan_records(options), options, out);
     return run_plan(plan_records(options), options, out);
+}
+
+int run_lookup(const RecordsPlan& plan, const RecordsOptions& options, std::ostream& out) {
+    std::vector<std::string> serials = options.serials;
+    for (const std::filesystem::path& file : options.serial_files) {
+        const std::vector<std::string> listed = read_serial_file(file);
+        serials.insert(serials.end(), listed.begin(), listed.end());
+    }
+    if (serials.empty()) throw UsageError("no serial number in the --serial-file given");
+    std::vector<LookupFile> files;
+    for (std::size_t s = 0; s < plan.stations.size(); ++s)
+        for (const LogFileEntry& entry : plan.files[s])
+            files.push_back(LookupFile{entry.path,
+                                       LogFileInfo{s, shown_name(plan.stations[s].shown_logs + "/" + entry.name),
+                                                   shown_name(entry.name), time_from_log_stamp(stamp_of(entry.name))},
+                                       shown_name(plan.stations[s].name), entry.problem});
+    SerialLookup lookup(std::move(files));
+    lookup.find(serials);
+    const bool all_found = write_lookup(lookup, serials, out);
+    out.flush();
+    if (!out) throw std::runtime_error("cannot write the lookup to the standard output");
+    return all_found ? kExitClean : kExitFindings;
 }
 
 int run_plan(const RecordsPlan& plan, const RecordsOptions& options, std::ostream& out) {
@@ -65,20 +132,15 @@ int run_plan(const RecordsPlan& plan, const RecordsOptions& options, std::ostrea
     RecordBook book(station_names, station_folders);
     book.expect_log_bytes(bytes);
 
-    std::unique_ptr<ReportFile> csv_file;
-    std::unique_ptr<CsvWriter> csv;
-    if (options.csv) {
-        csv_file = std::make_unique<ReportFile>(*options.csv);
-        csv = std::make_unique<CsvWriter>(csv_file->stream());
-    }
-
     std::vector<const LogFileEntry*> entries;  // by the book's file number
+    std::vector<bool> parsed;                  // by the book's file number
     for (std::size_t s = 0; s < stations.size(); ++s) {
         for (const LogFileEntry& entry : files[s]) {
             LogFileInfo info{s, stations[s].shown_logs + "/" + entry.name, entry.name,
                              time_from_log_stamp(stamp_of(entry.name))};
             const std::uint32_t index = book.add_file(info);
             entries.push_back(&entry);
+            parsed.push_back(false);
             if (!info.init_time) book.add_unreadable(index, 0, "the file's name is not the time stamp of an INIT");
             if (entry.problem) {
                 book.add_unreadable(index, 0, entry.problem);
@@ -90,22 +152,19 @@ int run_plan(const RecordsPlan& plan, const RecordsOptions& options, std::ostrea
                 book.add_unreadable(index, 0, std::string("cannot be opened: ") + std::strerror(errno));
                 continue;
             }
+            parsed.back() = true;
             const ParseTarget target{
-                [&](const AdapterRecord& record) {
-                    book.add_record(record);
-                    if (csv) csv->write(record, book.files()[index], book.stations()[s].name);
-                },
+                [&](const AdapterRecord& record) { book.add_record(record); },
                 [&](std::uint32_t line, std::string reason) { book.add_unreadable(index, line, std::move(reason)); }};
             if (!parse_log_file(file.get(), index, target))
                 book.add_unreadable(index, 0, "reading failed before the end of the file");
-            if (csv_file) csv_file->check_written();  // a full disk: stop now, not after all logs
         }
     }
     book.finish();
     read_back_old_serials(book,
                           [&](std::uint32_t file) -> const std::filesystem::path& { return entries[file]->path; });
 
-    if (csv_file) csv_file->commit();
+    if (options.csv) write_csv(book, entries, parsed, *options.csv);
     if (options.html) {
         ReportFile html(*options.html);
         write_html_report(book, html.stream());

@@ -27,4 +27,8 @@ RecordsPlan plan_records(const RecordsOptions& options);
 // report or a summary that cannot be written (a report is whole or not written).
 int run_plan(const RecordsPlan& plan, const RecordsOptions& options, std::ostream& out);
 
+// Looks the options' serial numbers up: 0 when every one is found, 1 when
+// one is not. Throws std::runtime_error for a --serial-file that cannot be read.
+int run_lookup(const RecordsPlan& plan, const RecordsOptions& options, std::ostream& out);
+
 int run_records(const RecordsOptions& options, std::ostream& out);

@@ -130,7 +130,10 @@ TEST_F(RecordsE2E, TwoStationsAtOnceReportExactlyTheDuplicatesTheirLogsHold) {
     EXPECT_EQ(reported, expected) << r.out;
     EXPECT_EQ(report_lines(r.out, "clock set back").size(), 0u) << r.out;
     EXPECT_EQ(report_lines(r.out, "unreadable").size(), 0u) << r.out;
-    EXPECT_EQ(report_lines(r.out, "  station A: 5 adapter(s) programmed, 0 run(s) without a new SN, 1 log file(s)").size(), 1u)
+    EXPECT_EQ(report_lines(r.out, "  station A: 5 adapter(s) programmed, 5 run(s) with a new SN (0 programmed again), 0 "
+                                  "run(s) without a new SN, 1 log file(s)")
+                  .size(),
+              1u)
         << r.out;
     // One header line and one row for each "Old SN" line.
     std::istringstream rows(read_file(csv));
@@ -321,8 +324,9 @@ TEST_F(RecordsE2E, AStationOnANetworkShareIsRead) {
         const ConsoleResult r = run_records(std::wstring(station) + L" --csv \\\\LINE-PC1\\Korvane\\records.csv");
         ASSERT_TRUE(r.finished);
         EXPECT_EQ(r.exit_code, 0u) << ui::narrow(station) << ": " << r.out;
-        EXPECT_EQ(report_lines(r.out, "  station Station1: 1 adapter(s) programmed, 0 run(s) without a new SN, 1 log "
-                                      "file(s), folder //LINE-PC1/Korvane/Station1/logs")
+        EXPECT_EQ(report_lines(r.out, "  station Station1: 1 adapter(s) programmed, 1 run(s) with a new SN (0 programmed "
+                                      "again), 0 run(s) without a new SN, 1 log file(s), folder "
+                                      "//LINE-PC1/Korvane/Station1/logs")
                       .size(),
                   1u)
             << r.out;
@@ -351,7 +355,8 @@ TEST_F(RecordsE2E, LogFilesNamedInAnyLetterCaseAreRead) {
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exit_code, 1u) << r.out;
     EXPECT_EQ(report_lines(r.out, "duplicate serial number VEK65F45B68").size(), 1u) << r.out;
-    EXPECT_EQ(report_lines(r.out, "  station A: 3 adapter(s) programmed, 0 run(s) without a new SN, 3 log file(s)")
+    EXPECT_EQ(report_lines(r.out, "  station A: 3 adapter(s) programmed, 3 run(s) with a new SN (0 programmed again), 0 run(s) "
+                                 "without a new SN, 3 log file(s)")
                   .size(),
               1u)
         << r.out;
@@ -378,6 +383,89 @@ TEST_F(RecordsE2E, TheCommandShownForALineFolderPastesIntoCmd) {
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exit_code, 0u) << r.out;
     EXPECT_EQ(report_lines(r.out, "totals: 3 station(s)").size(), 1u) << r.out;
+}
+
+// Logs in the station's format, each case in a line folder of its own: an
+// adapter run again is counted once and linked to its earlier serial number,
+// and a lookup follows it across stations.
+TEST_F(RecordsE2E, AdaptersRunAgainAreCountedOnceLinkedAndLookedUp) {
+    using namespace expected_texts;
+    const std::string first = "2024-03-15-10-00-00.log";  // INIT 10:00; VEK65F45B68 is 14:30:00 of that day
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::vector<std::string>>> logs;  // station, lines of its log
+        std::wstring args;
+        DWORD exit_code;
+        std::vector<std::string> lines;  // each the start of a line of the output, as often as it is there
+    } cases[] = {
+        {"Enter pressed twice on one adapter",
+         {{"A", {log_started("289"), old_sn("FT000001"), new_sn("VEK65F45B68"), old_sn("VEK65F45B68"),
+                 new_sn("VEK65F45B69")}}},
+         L"A",
+         0,
+         {"progtool-records: clean: no findings",
+          "programmed again: VEK65F45B68 (station A, A/logs/" + first + " line 3) replaced by VEK65F45B69 (station A, A/logs/" +
+              first + " line 5)",
+          "totals: 1 station(s), 1 log file(s), 1 adapter(s) programmed, 2 run(s) with a new SN (1 programmed again), 0 "
+          "run(s) without a new SN"}},
+        {"a run failed after the write, then retried",
+         {{"A", {log_started("289"), old_sn("FT000001"), old_sn("VEK65F45B70"), new_sn("VEK65F45B72")}}},
+         L"A --csv r.csv",
+         0,
+         {"written, not verified: VEK65F45B70 by the run at station A, A/logs/" + first +
+          " line 2 (no \"New SN\"), read as the old SN at A/logs/" + first + " line 3"}},
+        {"programmed on one station, programmed again on another, looked up",
+         {{"A", {log_started("289"), old_sn("FT000123"), new_sn("VEK65F45B68")}},
+          {"B", {log_started("17"), old_sn("VEK65F45B68"), new_sn("VEK65F45B6F")}}},
+         L"A B --serial VEK65F45B6F --serial-file returned.txt",
+         0,
+         {"VEK65F45B6F: 1 run(s)",
+          "  station B, B/logs/" + first + " line 2: old SN VEK65F45B68, new SN VEK65F45B6F (line 3), INIT 2024-03-15 "
+          "10:00:00, programmed 2024-03-15 14:30:07",
+          "  chain: FT000123 -> VEK65F45B68 -> VEK65F45B6F", "FT000123: 1 run(s)",
+          "  chain: FT000123 -> VEK65F45B68 -> VEK65F45B6F"}},
+        {"a serial number in no log",
+         {{"A", {log_started("289"), old_sn("FT000123"), new_sn("VEK65F45B68")}}},
+         L"A --serial FT000123 --serial FT12",
+         1,
+         {"FT000123: 1 run(s)", "FT12: in no log read"}},
+        {"an old serial number of the station's form from before the logs",
+         {{"A", {log_started("289"), old_sn("VEK60000000"), new_sn("VEK65F45B68")}}},
+         L"A",
+         0,
+         {"progtool-records: clean: no findings",
+          "old SN that no log read gives: VEK60000000 (programmed 2021-01-14 08:25:36), station A, A/logs/" + first +
+              " line 2: outside the time span of the station's logs"}},
+        {"an old serial number inside the logs' time span that no log gives",
+         {{"A", {log_started("289"), old_sn("FT000001"), new_sn("VEK65F45B68"), old_sn("VEK65F45000"),
+                 new_sn("VEK65F45B69")}}},
+         L"A",
+         1,
+         {"progtool-records: findings: 1 old serial number that no log read gives",
+          "old SN that no log read gives: VEK65F45000 (programmed 2024-03-15 13:41:20), station A, A/logs/" + first +
+              " line 4: inside the time span of the station's logs"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path dir = fresh_work_dir();
+        for (const auto& [station, lines] : c.logs) {
+            std::string bytes;
+            for (const std::string& line : lines) bytes += log_line(line);
+            fs::create_directories(dir / ui::widen(station) / L"logs");
+            write_file(dir / ui::widen(station) / L"logs" / ui::widen(first), bytes);
+        }
+        write_file(dir / L"returned.txt", "FT000123\r\n");
+        const ConsoleResult r = run_records(c.args, dir);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.out;
+        for (const std::string& line : c.lines)
+            EXPECT_EQ(report_lines(r.out, line).size(), std::count(c.lines.begin(), c.lines.end(), line))
+                << line << "\n" << r.out;
+        if (fs::exists(dir / L"r.csv")) {
+            EXPECT_NE(read_file(dir / L"r.csv").find(",\"written, not verified\",VEK65F45B70,VEK65F45B72\r\n"),
+                      std::string::npos);
+        }
+    }
 }
 
 }  // namespace

@@ -84,7 +84,12 @@ def main():
     if shown != expected:
         failures.append(f"shown station, file, old SN not as expected: missing {sorted(expected - shown)[:5]}, "
                         f"unexpected {sorted(shown - expected)[:5]}")
-    if len(sheet) != len(written) or any([c[0] for c in s] != w for s, w in zip(sheet, written)):
+    def without_empty_end(row):  # the sheet holds no empty cells at a row's end (the last columns are often empty)
+        while row and row[-1] == "":
+            row = row[:-1]
+        return row
+
+    if len(sheet) != len(written) or any([c[0] for c in s] != without_empty_end(w) for s, w in zip(sheet, written)):
         failures.append("a cell the spreadsheet shows differs from the CSV's text")
     if failures:
         print("check_csv: " + "\ncheck_csv: ".join(failures))

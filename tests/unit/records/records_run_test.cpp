@@ -11,6 +11,7 @@
 #include "csv_writer.h"
 #include "expected_texts.h"
 #include "html_report.h"
+#include "html_text.h"
 #include "record_book.h"
 #include "records_run.h"
 #include "records_test_fixture.h"
@@ -48,18 +49,21 @@ TEST_F(RecordsRunTest, FindsDuplicatesAcrossAndWithinStationsAndAClockSetBack) {
               "  " + a1 + " line 7: new SN VEK65F45B6C, old SN FT000003\n"
               "  " + a2 + " line 3: new SN VEK65F45B6A, old SN FT000004\n"
               "\n"
-              "totals: 2 station(s), 3 log file(s), 5 adapter(s) programmed, 1 run(s) without a new SN\n"
-              "  station A: 3 adapter(s) programmed, 1 run(s) without a new SN, 2 log file(s), folder " + a + "\n"
-              "  station B: 2 adapter(s) programmed, 0 run(s) without a new SN, 1 log file(s), folder " + b + "\n");
+              "totals: 2 station(s), 3 log file(s), 5 adapter(s) programmed, 5 run(s) with a new SN (0 programmed "
+              "again), 1 run(s) without a new SN\n"
+              "  station A: 3 adapter(s) programmed, 3 run(s) with a new SN (0 programmed again), 1 run(s) without a "
+              "new SN, 2 log file(s), folder " + a + "\n"
+              "  station B: 2 adapter(s) programmed, 2 run(s) with a new SN (0 programmed again), 0 run(s) without a "
+              "new SN, 1 log file(s), folder " + b + "\n");
 
     EXPECT_EQ(read(csv),
-              "station,log_file,init_time,location_id,old_sn_line,old_sn,new_sn_line,new_sn,programmed_at,result\r\n"
-              "A,2024-03-15-10-00-00.log,2024-03-15 10:00:00,289,2,FT000001,3,VEK65F45B68,2024-03-15 14:30:00,programmed\r\n"
-              "A,2024-03-15-10-00-00.log,2024-03-15 10:00:00,289,4,\"FT0\\x0D,\"\"2\",,,,no new SN\r\n"
-              "A,2024-03-15-10-00-00.log,2024-03-15 10:00:00,290,6,FT000003,7,VEK65F45B6C,2024-03-15 14:30:04,programmed\r\n"
-              "A,2024-03-15-10-00-05.log,2024-03-15 10:00:05,289,2,FT000004,3,VEK65F45B6A,2024-03-15 14:30:02,programmed\r\n"
-              "B,2024-03-15-10-00-00.log,2024-03-15 10:00:00,17,2,FT000009,3,VEK65F45B68,2024-03-15 14:30:00,programmed\r\n"
-              "B,2024-03-15-10-00-00.log,2024-03-15 10:00:00,17,4,FT00000A,5,VEK65F45B6A,2024-03-15 14:30:02,programmed\r\n");
+              "station,log_file,init_time,location_id,old_sn_line,old_sn,new_sn_line,new_sn,programmed_at,result,written_sn,replaced_by\r\n"
+              "A,2024-03-15-10-00-00.log,2024-03-15 10:00:00,289,2,FT000001,3,VEK65F45B68,2024-03-15 14:30:00,programmed,,\r\n"
+              "A,2024-03-15-10-00-00.log,2024-03-15 10:00:00,289,4,\"FT0\\x0D,\"\"2\",,,,no new SN,,\r\n"
+              "A,2024-03-15-10-00-00.log,2024-03-15 10:00:00,290,6,FT000003,7,VEK65F45B6C,2024-03-15 14:30:04,programmed,,\r\n"
+              "A,2024-03-15-10-00-05.log,2024-03-15 10:00:05,289,2,FT000004,3,VEK65F45B6A,2024-03-15 14:30:02,programmed,,\r\n"
+              "B,2024-03-15-10-00-00.log,2024-03-15 10:00:00,17,2,FT000009,3,VEK65F45B68,2024-03-15 14:30:00,programmed,,\r\n"
+              "B,2024-03-15-10-00-00.log,2024-03-15 10:00:00,17,4,FT00000A,5,VEK65F45B6A,2024-03-15 14:30:02,programmed,,\r\n");
 
     // The page in the same order: status, findings with old serial numbers, totals, chart.
     const std::string page = read(html);
@@ -93,7 +97,9 @@ TEST_F(RecordsRunTest, OnLinuxOnlyLowerCaseLogFilesAreRead) {
     log("A", "2024-03-15-10-00-00.log", {log_started("1"), old_sn("FT1"), new_sn("VEK65F45B68")});
     log("A", "2024-03-15-11-00-00.LOG", {log_started("1"), old_sn("FT1"), new_sn("VEK65F45B68")});
     EXPECT_EQ(run({"A"}), kExitClean) << out_;
-    EXPECT_TRUE(said("station A: 1 adapter(s) programmed, 0 run(s) without a new SN, 1 log file(s)")) << out_;
+    EXPECT_TRUE(said("station A: 1 adapter(s) programmed, 1 run(s) with a new SN (0 programmed again), 0 run(s) "
+                     "without a new SN, 1 log file(s)"))
+        << out_;
 }
 
 // Input the station does not write: each is a finding with its file and

@@ -3,16 +3,10 @@
 #include <string>
 
 #include "html_chart.h"
+#include "html_text.h"
 #include "report_texts.h"
 
 namespace {
-
-std::string cell(const std::string& text) { return "<td>" + html_escape(text) + "</td>"; }
-std::string number_cell(std::uint64_t n) { return "<td class=\"n\">" + std::to_string(n) + "</td>"; }
-
-const std::string& station_of(const RecordBook& book, const SerialUse& use) {
-    return book.stations()[book.files()[use.file].station].name;
-}
 
 void write_style(std::ostream& out) {
     out << "<style>body{font-family:sans-serif;margin:1.5em;color:#222}"
@@ -45,7 +39,7 @@ void write_duplicates(const RecordBook& book, std::ostream& out) {
     book.for_each_duplicate([&](const SerialUse* uses, std::size_t n) {
         out << "<tbody class=\"pair\">";
         for (std::size_t i = 0; i < n; ++i) {
-            out << "<tr>" << cell(station_of(book, uses[i]));
+            out << "<tr>" << cell(station_of(book, uses[i].file));
             write_use_cells(book, uses[i], out);
             out << "</tr>\n";
         }
@@ -62,7 +56,7 @@ void write_set_backs(const RecordBook& book, std::ostream& out) {
     for (const ClockSetBack& s : book.set_backs()) {
         out << "<tbody class=\"pair\">";
         for (const SerialUse& use : {s.previous, s.earlier}) {
-            out << "<tr>" << cell(station_of(book, use));
+            out << "<tr>" << cell(station_of(book, use.file));
             write_use_cells(book, use, out);
             out << "</tr>\n";
         }
@@ -90,41 +84,82 @@ void write_unreadable(const RecordBook& book, std::ostream& out) {
             << " not listed (more than " << kUnreadableListedPerFile << " findings in one file).</p>\n";
 }
 
+// Old serial numbers of the station's form that no log read gives: inside the
+// station's logs' time span a finding, outside an adapter from before them.
+void write_unknown_old_serials(const RecordBook& book, bool inside_span, std::ostream& out) {
+    out << "<table id=\"" << (inside_span ? "unknown-old-serials" : "old-serials-outside")
+        << "\"><tr><th>old SN</th><th>programmed at</th><th>station</th><th>log file</th><th>line</th></tr>\n";
+    for (const UnknownOldSerial& u : book.links().unknown_old_serials()) {
+        if (u.inside_span != inside_span) continue;
+        out << "<tr>" << cell(serial_text(u.count)) << cell(programmed_at(u.count)) << cell(station_of(book, u.run.file))
+            << cell(book.files()[u.run.file].shown_path) << number_cell(u.run.line) << "</tr>\n";
+    }
+    out << "</table>\n";
+}
+
 void write_findings(const RecordBook& book, std::ostream& out) {
     const FindingCounts counts = book.finding_counts();
     if (!counts.any()) return;
     out << "<h2>Findings</h2>\n";
     if (counts.duplicate_serials > 0) write_duplicates(book, out);
     if (counts.set_backs > 0) write_set_backs(book, out);
+    if (counts.unknown_old_serials > 0) {
+        out << "<h3>Old serial numbers that no log read gives: " << counts.unknown_old_serials << "</h3>\n"
+            << "<p>Inside the time span of the station's logs: the record should hold them.</p>\n";
+        write_unknown_old_serials(book, true, out);
+    }
     if (counts.whole_files + counts.unreadable_lines > 0) write_unreadable(book, out);
 }
 
+// What happened on the line, not findings.
+void write_run_links(const RecordBook& book, std::ostream& out) {
+    const RunLinks& links = book.links();
+    const std::size_t outside = links.unknown_old_serials().size() - links.unknown_inside_span();
+    if (links.replacements().empty() && links.written_in_failed_runs().empty() && outside == 0) return;
+    out << "<h2>Adapters run again</h2>\n";
+    if (!links.replacements().empty()) {
+        out << "<h3>Programmed again: " << links.replacements().size() << "</h3>\n"
+            << "<table id=\"programmed-again\"><tr><th>replaced SN</th><th>station</th><th>log file</th>"
+               "<th>line</th><th>replaced by</th><th>station</th><th>log file</th><th>line</th></tr>\n";
+        for (const Replacement& r : links.replacements()) {
+            out << "<tr>";
+            for (const SerialUse& use : {r.replaced, r.by})
+                out << cell(serial_text(use.count)) << cell(station_of(book, use.file))
+                    << cell(book.files()[use.file].shown_path) << number_cell(use.line);
+            out << "</tr>\n";
+        }
+        out << "</table>\n";
+    }
+    if (!links.written_in_failed_runs().empty()) {
+        out << "<h3>Written, not verified: " << links.written_in_failed_runs().size() << "</h3>\n"
+            << "<p>A run without a new SN whose write landed: the next run on the station read it as the old SN.</p>\n"
+            << "<table id=\"written-not-verified\"><tr><th>station</th><th>log file</th><th>line</th><th>status</th>"
+               "<th>written SN</th><th>read as old SN at line</th></tr>\n";
+        for (const WrittenInFailedRun& w : links.written_in_failed_runs())
+            out << "<tr>" << cell(station_of(book, w.failed.file)) << cell(book.files()[w.failed.file].shown_path)
+                << number_cell(w.failed.line) << cell(outcome_text(RunOutcome::WrittenNotVerified))
+                << cell(serial_text(w.written)) << cell(run_place(book, w.retry)) << "</tr>\n";
+        out << "</table>\n";
+    }
+    if (outside > 0) {
+        out << "<h3>Old serial numbers from outside the logs read: " << outside << "</h3>\n";
+        write_unknown_old_serials(book, false, out);
+    }
+}
+
 void write_totals(const RecordBook& book, std::ostream& out) {
+    // The runs at the end: the columns before keep their places for those who read them.
     out << "<h2>Stations</h2>\n<table id=\"stations\"><tr><th>station</th><th>adapters programmed</th>"
-           "<th>runs without a new SN</th><th>log files</th><th>folder read</th></tr>\n";
+           "<th>runs without a new SN</th><th>log files</th><th>folder read</th><th>runs with a new SN</th>"
+           "<th>programmed again</th></tr>\n";
     for (const StationTotals& s : book.stations())
-        out << "<tr>" << cell(s.name) << number_cell(s.programmed) << number_cell(s.without_new)
-            << number_cell(s.files) << cell(s.folder) << "</tr>\n";
+        out << "<tr>" << cell(s.name) << number_cell(s.programmed - s.programmed_again) << number_cell(s.without_new)
+            << number_cell(s.files) << cell(s.folder) << number_cell(s.programmed) << number_cell(s.programmed_again)
+            << "</tr>\n";
     out << "</table>\n";
 }
 
 }  // namespace
-
-std::string html_escape(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
 
 void write_html_report(const RecordBook& book, std::ostream& out) {
     out << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
@@ -135,6 +170,7 @@ void write_html_report(const RecordBook& book, std::ostream& out) {
         << book.files().size() << " log file(s).</p>\n";
     write_status(book, out);
     write_findings(book, out);
+    write_run_links(book, out);
     write_totals(book, out);
     write_hour_chart(book, out);
     out << "</body></html>\n";

@@ -32,3 +32,12 @@ std::string unreadable_text(const RecordBook& book, const UnreadableLine& line);
 std::string old_serial_text(const RecordBook& book, const SerialUse& use);
 // Where a new serial number was written: "FILE line N".
 std::string use_place(const RecordBook& book, const SerialUse& use);
+// Where a run began: "FILE line N" of its "Old SN".
+std::string run_place(const RecordBook& book, const RunPlace& run);
+const std::string& station_of(const RecordBook& book, std::uint32_t file);
+// "9 adapter(s) programmed, 11 run(s) with a new SN (2 programmed again)".
+std::string adapters_and_runs(std::uint64_t runs, std::uint64_t programmed_again);
+// The CSV's and the HTML's word for how a run ended.
+const char* outcome_text(RunOutcome outcome);
+// "inside the station's logs' time span" or "outside ...".
+const char* span_text(const UnknownOldSerial& unknown);

@@ -38,12 +38,13 @@ std::string csv_field(const std::string& text) {
 
 CsvWriter::CsvWriter(std::ostream& out) : out_(out) {
     for (const char* name : {"station", "log_file", "init_time", "location_id", "old_sn_line", "old_sn",
-                             "new_sn_line", "new_sn", "programmed_at", "result"})
+                             "new_sn_line", "new_sn", "programmed_at", "result", "written_sn", "replaced_by"})
         field(name);
     end_row();
 }
 
-void CsvWriter::write(const AdapterRecord& record, const LogFileInfo& file, const std::string& station) {
+void CsvWriter::write(const AdapterRecord& record, const LogFileInfo& file, const std::string& station,
+                      const RunFate& fate) {
     const bool programmed = !record.new_serial.empty();
     field(station);
     field(file.name);
@@ -54,7 +55,9 @@ void CsvWriter::write(const AdapterRecord& record, const LogFileInfo& file, cons
     field(programmed ? std::to_string(record.new_serial_line) : std::string());
     field(record.new_serial);
     field(programmed ? programmed_at(record.count) : std::string());
-    field(programmed ? "programmed" : "no new SN");
+    field(outcome_text(fate.outcome));
+    field(fate.written ? serial_text(*fate.written) : std::string());
+    field(fate.replaced_by ? serial_text(*fate.replaced_by) : std::string());
     end_row();
 }
 

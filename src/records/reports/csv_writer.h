@@ -5,11 +5,13 @@
 #include <string>
 
 #include "records_model.h"
+#include "run_links.h"
 
 class CsvWriter {
 public:
     explicit CsvWriter(std::ostream& out);
-    void write(const AdapterRecord& record, const LogFileInfo& file, const std::string& station);
+    // FATE: how the run ended, known once every log was read.
+    void write(const AdapterRecord& record, const LogFileInfo& file, const std::string& station, const RunFate& fate);
 
 private:
     void field(const std::string& text);

@@ -34,6 +34,7 @@ std::string findings_headline(const FindingCounts& c) {
     };
     add(c.duplicate_serials, counted(c.duplicate_serials, "serial number") + " given more than once");
     add(c.set_backs, counted(c.set_backs, "clock set back", ""));
+    add(c.unknown_old_serials, counted(c.unknown_old_serials, "old serial number") + " that no log read gives");
     add(c.whole_files, counted(c.whole_files, "whole-file finding"));
     add(c.unreadable_lines, counted(c.unreadable_lines, "unreadable line") + " in " +
                                 counted(c.files_with_unreadable_lines, "file"));
@@ -80,4 +81,33 @@ std::string old_serial_text(const RecordBook& book, const SerialUse& use) {
 
 std::string use_place(const RecordBook& book, const SerialUse& use) {
     return book.files()[use.file].shown_path + " line " + std::to_string(use.line);
+}
+
+std::string run_place(const RecordBook& book, const RunPlace& run) {
+    return book.files()[run.file].shown_path + " line " + std::to_string(run.line);
+}
+
+const std::string& station_of(const RecordBook& book, std::uint32_t file) {
+    return book.stations()[book.files()[file].station].name;
+}
+
+std::string adapters_and_runs(std::uint64_t runs, std::uint64_t programmed_again) {
+    return std::to_string(runs - programmed_again) + " adapter(s) programmed, " + std::to_string(runs) +
+           " run(s) with a new SN (" + std::to_string(programmed_again) + " programmed again)";
+}
+
+const char* outcome_text(RunOutcome outcome) {
+    switch (outcome) {
+    case RunOutcome::Programmed: return "programmed";
+    case RunOutcome::ProgrammedAgain: return "programmed again";
+    case RunOutcome::Replaced: return "replaced";
+    case RunOutcome::NoNewSerial: return "no new SN";
+    case RunOutcome::WrittenNotVerified: return "written, not verified";
+    }
+    return "";
+}
+
+const char* span_text(const UnknownOldSerial& unknown) {
+    return unknown.inside_span ? "inside the time span of the station's logs"
+                               : "outside the time span of the station's logs";
 }

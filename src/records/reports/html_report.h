@@ -6,10 +6,7 @@
 #pragma once
 
 #include <ostream>
-#include <string>
 
 #include "record_book.h"
 
 void write_html_report(const RecordBook& book, std::ostream& out);
-
-std::string html_escape(const std::string& text);

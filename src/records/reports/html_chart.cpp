@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "html_report.h"
+#include "html_text.h"
 #include "report_texts.h"
 
 namespace {

@@ -11,10 +11,12 @@
 
 #include "platform.h"
 #include "records_model.h"
+#include "run_links.h"
 
 struct StationTotals {
     std::string name;
     std::uint64_t programmed = 0;   // records with a new serial number
+    std::uint64_t programmed_again = 0;  // of them, on an adapter an earlier run gave its serial number
     std::uint64_t without_new = 0;  // runs that wrote none
     std::uint32_t files = 0;
     std::string folder;             // its logs folder as read
@@ -31,7 +33,10 @@ struct FindingCounts {
     std::uint64_t whole_files = 0;       // a file as a whole: its name, not opened, not a log
     std::uint64_t unreadable_lines = 0;
     std::uint64_t files_with_unreadable_lines = 0;
-    bool any() const { return duplicate_serials + set_backs + whole_files + unreadable_lines > 0; }
+    std::uint64_t unknown_old_serials = 0;  // inside the station's logs' time span
+    bool any() const {
+        return duplicate_serials + set_backs + whole_files + unreadable_lines + unknown_old_serials > 0;
+    }
 };
 
 class RecordBook {
@@ -48,8 +53,10 @@ public:
     // to a bound: the sizes are not yet read.
     void expect_log_bytes(std::uint64_t bytes);
 
-    // Sorts the serial numbers; call once, after the last record.
+    // Sorts the serial numbers and links the runs; call once, after the last record.
     void finish();
+    // Programmed again, written in a failed run, old serial numbers no log gives.
+    const RunLinks& links() const { return links_; }
 
     const std::vector<StationTotals>& stations() const { return stations_; }
     const std::vector<LogFileInfo>& files() const { return files_; }
@@ -98,5 +105,6 @@ private:
     std::uint64_t unlisted_unreadable_ = 0;
     std::uint64_t duplicate_serials_ = 0;
     std::unordered_map<std::uint64_t, std::string> old_serials_;  // by file and line of the use
+    RunLinks links_;
     platform::LocalTime made_at_;
 };

@@ -1,0 +1,56 @@
+// The runs of a line that name some serial numbers, and the runs their
+// adapters went through before and after: found by byte scans of all logs
+// for the serial numbers asked for, then for each one the runs found name
+// (the old serial number before, the new one after), reading the records of
+// only the files that hold them.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "records_model.h"
+
+struct LookupFile {
+    std::filesystem::path path;
+    LogFileInfo info;
+    std::string station;            // its name as shown
+    const char* problem = nullptr;  // listed, not readable
+};
+
+struct FoundRun {
+    AdapterRecord record;
+    std::optional<std::string> written;  // no "New SN", but the next run read this as its old serial number
+};
+
+class SerialLookup {
+public:
+    // FILES: every station's logs, each station's in the order of their names.
+    explicit SerialLookup(std::vector<LookupFile> files);
+
+    void find(const std::vector<std::string>& serials);
+
+    const std::vector<LookupFile>& files() const { return files_; }
+    // By file and line of "Old SN": the reading order.
+    const std::map<std::pair<std::uint32_t, std::uint32_t>, FoundRun>& runs() const { return runs_; }
+    // Files that could not be read, with why.
+    const std::vector<std::pair<std::uint32_t, std::string>>& unread() const { return unread_; }
+
+private:
+    const std::vector<AdapterRecord>& records_of(std::uint32_t file);
+    // The station's run before or after (DIRECTION -1, +1) this one, across its log files.
+    const AdapterRecord* neighbour(const AdapterRecord& record, int direction);
+    void take(const AdapterRecord& record);
+    std::set<std::string> links_of(const std::set<std::string>& searched_now);
+
+    std::vector<LookupFile> files_;
+    std::map<std::uint32_t, std::vector<AdapterRecord>> parsed_;
+    std::map<std::pair<std::uint32_t, std::uint32_t>, FoundRun> runs_;
+    std::set<std::string> searched_;
+    std::vector<std::pair<std::uint32_t, std::string>> unread_;
+};

@@ -1,0 +1,68 @@
+#include "serial_scan.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+namespace {
+
+constexpr std::size_t kScanBlockBytes = 1 << 20;
+constexpr std::size_t kBytePairs = std::size_t{256} * 256;
+// What the station writes before a serial number: the end of "Old SN: " and "New SN: ".
+constexpr std::string_view kBefore = "SN: ";
+
+std::size_t pair_of(const char* at) {
+    return static_cast<unsigned char>(at[0]) * 256u + static_cast<unsigned char>(at[1]);
+}
+
+}  // namespace
+
+SerialScan::SerialScan(const std::vector<std::string>& serials) : shift_(kBytePairs) {
+    window_ = std::numeric_limits<std::size_t>::max();
+    for (const std::string& serial : serials) {
+        needles_.push_back(serial + "\r");
+        window_ = std::min(window_, needles_.back().size());
+        overlap_ = std::max(overlap_, kBefore.size() + needles_.back().size());
+    }
+    // A shift fits a byte: longer windows only cost a longer jump.
+    window_ = std::min<std::size_t>(window_, 200);
+    std::fill(shift_.begin(), shift_.end(), static_cast<std::uint8_t>(window_ - 1));
+    for (const std::string& needle : needles_)
+        for (std::size_t j = 0; j + 2 <= window_; ++j) {
+            std::uint8_t& shift = shift_[pair_of(&needle[j])];
+            shift = std::min(shift, static_cast<std::uint8_t>(window_ - 2 - j));
+        }
+    block_.resize(kScanBlockBytes + overlap_);
+}
+
+bool SerialScan::any_in(const char* text, std::size_t size) const {
+    if (size < window_ || window_ < 2) return false;
+    for (std::size_t end = window_ - 1; end < size;) {
+        const std::uint8_t shift = shift_[pair_of(&text[end - 1])];
+        if (shift > 0) {
+            end += shift;
+            continue;
+        }
+        const std::size_t start = end + 1 - window_;
+        for (const std::string& needle : needles_)
+            if (start >= kBefore.size() && start + needle.size() <= size &&
+                std::memcmp(text + start, needle.data(), needle.size()) == 0 &&
+                std::memcmp(text + start - kBefore.size(), kBefore.data(), kBefore.size()) == 0)
+                return true;
+        ++end;
+    }
+    return false;
+}
+
+bool SerialScan::found_in(std::FILE* file) {
+    std::size_t kept = 0;
+    for (;;) {
+        const std::size_t got = std::fread(block_.data() + kept, 1, kScanBlockBytes, file);
+        const std::size_t size = kept + got;
+        if (any_in(block_.data(), size)) return true;
+        if (got == 0) return false;
+        kept = std::min(size, overlap_);
+        std::memmove(block_.data(), block_.data() + size - kept, kept);
+    }
+}

@@ -1,0 +1,71 @@
+#include "terminal_summary.h"
+
+#include "report_texts.h"
+
+namespace {
+
+void write_unknown_old_serial(const RecordBook& book, const UnknownOldSerial& u, std::ostream& out) {
+    out << "old SN that no log read gives: " << serial_text(u.count) << " (programmed " << programmed_at(u.count)
+        << "), station " << station_of(book, u.run.file) << ", " << run_place(book, u.run) << ": " << span_text(u)
+        << "\n";
+}
+
+void write_findings(const RecordBook& book, std::ostream& out) {
+    book.for_each_duplicate([&](const SerialUse* uses, std::size_t n) {
+        out << "duplicate serial number " << serial_text(uses[0].count) << " (programmed "
+            << programmed_at(uses[0].count) << "), given to " << n << " adapters:\n";
+        for (std::size_t i = 0; i < n; ++i)
+            out << "  station " << station_of(book, uses[i].file) << ", " << use_place(book, uses[i])
+                << ": old SN " << old_serial_text(book, uses[i]) << "\n";
+    });
+    for (const ClockSetBack& s : book.set_backs()) {
+        out << "clock set back on station " << station_of(book, s.earlier.file) << ": " << programmed_at(s.previous.count)
+            << " then " << programmed_at(s.earlier.count) << "\n";
+        for (const SerialUse& use : {s.previous, s.earlier})
+            out << "  " << use_place(book, use) << ": new SN " << serial_text(use.count) << ", old SN "
+                << old_serial_text(book, use) << "\n";
+    }
+    for (const UnknownOldSerial& u : book.links().unknown_old_serials())
+        if (u.inside_span) write_unknown_old_serial(book, u, out);
+    for (const UnreadableLine& u : book.unreadable()) out << "unreadable: " << unreadable_text(book, u) << "\n";
+    if (book.unlisted_unreadable() > 0)
+        out << "unreadable: " << counted(book.unlisted_unreadable(), "more line") << " not listed (more than "
+            << kUnreadableListedPerFile << " findings in one file)\n";
+}
+
+// What happened on the line, not findings: each adapter programmed again,
+// each write that landed in a failed run, old serial numbers from outside
+// the logs read.
+void write_run_links(const RecordBook& book, std::ostream& out) {
+    for (const Replacement& r : book.links().replacements())
+        out << "programmed again: " << serial_text(r.replaced.count) << " (station " << station_of(book, r.replaced.file)
+            << ", " << use_place(book, r.replaced) << ") replaced by " << serial_text(r.by.count) << " (station "
+            << station_of(book, r.by.file) << ", " << use_place(book, r.by) << ")\n";
+    for (const WrittenInFailedRun& w : book.links().written_in_failed_runs())
+        out << "written, not verified: " << serial_text(w.written) << " by the run at station "
+            << station_of(book, w.failed.file) << ", " << run_place(book, w.failed)
+            << " (no \"New SN\"), read as the old SN at " << run_place(book, w.retry) << "\n";
+    for (const UnknownOldSerial& u : book.links().unknown_old_serials())
+        if (!u.inside_span) write_unknown_old_serial(book, u, out);
+}
+
+}  // namespace
+
+void write_terminal_summary(const RecordBook& book, std::ostream& out) {
+    out << "progtool-records: " << record_headline(book) << "\n";
+    write_findings(book, out);
+    write_run_links(book, out);
+
+    std::uint64_t runs = 0, programmed_again = 0, without_new = 0;
+    for (const StationTotals& s : book.stations())
+        runs += s.programmed, programmed_again += s.programmed_again, without_new += s.without_new;
+    out << "\ntotals: " << book.stations().size() << " station(s), " << book.files().size() << " log file(s), "
+        << adapters_and_runs(runs, programmed_again) << ", " << without_new << " run(s) without a new SN\n";
+    for (const StationTotals& s : book.stations()) {
+        out << "  station " << s.name << ": " << adapters_and_runs(s.programmed, s.programmed_again) << ", "
+            << s.without_new << " run(s) without a new SN, " << s.files << " log file(s)";
+        if (!s.folder.empty()) out << ", folder " << s.folder;
+        out << "\n";
+    }
+    out << "report of " << shown_time(book.made_at()) << " (local time)\n";
+}

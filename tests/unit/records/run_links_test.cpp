@@ -1,0 +1,216 @@
+// What the runs say about each other (an adapter programmed again, a write
+// that landed in a failed run, old serial numbers no log gives) and the
+// lookup of serial numbers, over small logs in the station's format.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "expected_texts.h"
+#include "records_test_fixture.h"
+
+namespace {
+
+using namespace expected_texts;
+
+struct LogFile {
+    std::string station;
+    std::string name;
+    std::vector<std::string> lines;
+};
+
+// "{A}" in an expected text: station A's logs folder as the report shows it.
+std::string placed(std::string text, const fs::path& root) {
+    for (const char* station : {"A", "B"}) {
+        const std::string mark = std::string("{") + station + "}";
+        const std::string logs = (root / station / "logs").generic_string();
+        for (std::size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, mark.size(), logs);
+    }
+    return text;
+}
+
+class RunLinksTest : public RecordsRunTest {
+protected:
+    void write_logs(const std::vector<LogFile>& logs) {
+        for (const LogFile& f : logs) log(f.station, f.name, f.lines);
+    }
+    // Each CSV row's last three fields (result, written_sn, replaced_by), unquoted, joined by '|'.
+    std::vector<std::string> csv_ends(const fs::path& csv) {
+        std::vector<std::string> ends;
+        std::vector<std::string> fields{""};
+        bool quoted = false;
+        const std::string text = read(csv);
+        for (std::size_t i = text.find("\r\n") + 2; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c == '"') {
+                quoted = !quoted;
+            } else if (!quoted && c == ',') {
+                fields.emplace_back();
+            } else if (!quoted && c == '\r') {
+                const std::size_t n = fields.size();
+                ends.push_back(fields[n - 3] + "|" + fields[n - 2] + "|" + fields[n - 1]);
+                fields.assign(1, "");
+                ++i;  // its LF
+            } else {
+                fields.back() += c;
+            }
+        }
+        return ends;
+    }
+};
+
+const std::string kFirst = "2024-03-15-10-00-00.log";  // INIT 10:00; VEK65F45B68 is 14:30:00 of that day
+
+const LogFile kEnterTwice{"A", kFirst,
+                          {log_started("289"), old_sn("FT000001"), new_sn("VEK65F45B68"), old_sn("VEK65F45B68"),
+                           new_sn("VEK65F45B69")}};
+const LogFile kFailedThenRetried{
+    "A", kFirst, {log_started("289"), old_sn("FT000001"), old_sn("VEK65F45B70"), new_sn("VEK65F45B72")}};
+
+TEST_F(RunLinksTest, TheSummaryCountsAdaptersAndLinksTheRunsThatShareOne) {
+    const struct {
+        const char* what;
+        std::vector<LogFile> logs;
+        int exit_code;
+        std::vector<std::string> said;
+        std::vector<std::string> csv_ends;
+    } cases[] = {
+        {"Enter pressed twice on one adapter",
+         {kEnterTwice},
+         kExitClean,
+         {"progtool-records: clean: no findings\n",
+          "\nprogrammed again: VEK65F45B68 (station A, {A}/" + kFirst + " line 3) replaced by VEK65F45B69 (station A, {A}/" +
+              kFirst + " line 5)\n",
+          "totals: 1 station(s), 1 log file(s), 1 adapter(s) programmed, 2 run(s) with a new SN (1 programmed again), "
+          "0 run(s) without a new SN\n"},
+         {"replaced||VEK65F45B69", "programmed again||"}},
+        {"Enter pressed three times: four serial numbers, one adapter",
+         {{"A", kFirst,
+           {log_started("289"), old_sn("FT000001"), new_sn("VEK65F45B68"), old_sn("VEK65F45B68"),
+            new_sn("VEK65F45B69"), old_sn("VEK65F45B69"), new_sn("VEK65F45B6A")}}},
+         kExitClean,
+         {"1 adapter(s) programmed, 3 run(s) with a new SN (2 programmed again)"},
+         {"replaced||VEK65F45B69", "replaced||VEK65F45B6A", "programmed again||"}},
+        {"programmed on B, programmed again on A (read first)",
+         {{"A", kFirst, {log_started("289"), old_sn("VEK65F45B68"), new_sn("VEK65F45B90")}},
+          {"B", kFirst, {log_started("17"), old_sn("FT000001"), new_sn("VEK65F45B68")}}},
+         kExitClean,
+         {"programmed again: VEK65F45B68 (station B, {B}/" + kFirst + " line 3) replaced by VEK65F45B90 (station A, {A}/" +
+              kFirst + " line 3)\n",
+          "station A: 0 adapter(s) programmed, 1 run(s) with a new SN (1 programmed again)",
+          "station B: 1 adapter(s) programmed, 1 run(s) with a new SN (0 programmed again)"},
+         {"programmed again||", "replaced||VEK65F45B90"}},
+        {"a replaced serial number given to another adapter is still a duplicate",
+         {kEnterTwice, {"B", kFirst, {log_started("17"), old_sn("FT000002"), new_sn("VEK65F45B68")}}},
+         kExitFindings,
+         {"progtool-records: findings: 1 serial number given more than once\n",
+          "duplicate serial number VEK65F45B68 (programmed 2024-03-15 14:30:00), given to 2 adapters:\n",
+          "programmed again: VEK65F45B68 (station A, {A}/" + kFirst + " line 3) replaced by VEK65F45B69"},
+         {"replaced||VEK65F45B69", "programmed again||", "programmed||"}},
+        {"a run failed after the write, then retried",
+         {kFailedThenRetried},
+         kExitClean,
+         {"progtool-records: clean: no findings\n",
+          "\nwritten, not verified: VEK65F45B70 by the run at station A, {A}/" + kFirst +
+              " line 2 (no \"New SN\"), read as the old SN at {A}/" + kFirst + " line 3\n",
+          "1 adapter(s) programmed, 1 run(s) with a new SN (0 programmed again), 1 run(s) without a new SN\n"},
+         {"written, not verified|VEK65F45B70|VEK65F45B72", "programmed||"}},
+        {"a run failed last in its log, retried after an INIT",
+         {{"A", kFirst, {log_started("289"), old_sn("FT000001"), new_sn("VEK65F45B68"), old_sn("FT000002")}},
+          {"A", "2024-03-15-10-05-00.log", {log_started("289"), old_sn("VEK65F45B70"), new_sn("VEK65F45B72")}}},
+         kExitClean,
+         {"\nwritten, not verified: VEK65F45B70 by the run at station A, {A}/" + kFirst +
+          " line 4 (no \"New SN\"), read as the old SN at {A}/2024-03-15-10-05-00.log line 2\n"},
+         {"programmed||", "written, not verified|VEK65F45B70|VEK65F45B72", "programmed||"}},
+        {"an old serial number of the station's form from before the logs",
+         {{"A", kFirst, {log_started("289"), old_sn("VEK60000000"), new_sn("VEK65F45B68")}}},
+         kExitClean,
+         {"progtool-records: clean: no findings\n",
+          "\nold SN that no log read gives: VEK60000000 (programmed 2021-01-14 08:25:36), station A, {A}/" + kFirst +
+              " line 2: outside the time span of the station's logs\n"},
+         {"programmed||"}},
+        {"an old serial number inside the logs' time span that no log gives (the run before wrote one)",
+         {{"A", kFirst,
+           {log_started("289"), old_sn("FT000001"), new_sn("VEK65F45B68"), old_sn("VEK65F45000"),
+            new_sn("VEK65F45B69")}}},
+         kExitFindings,
+         {"progtool-records: findings: 1 old serial number that no log read gives\n"
+          "old SN that no log read gives: VEK65F45000 (programmed 2024-03-15 13:41:20), station A, {A}/" + kFirst +
+              " line 4: inside the time span of the station's logs\n"},
+         {"programmed||", "programmed||"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root_);
+        write_logs(c.logs);
+        std::vector<std::string> args;
+        for (const LogFile& f : c.logs)
+            if (std::find(args.begin(), args.end(), f.station) == args.end()) args.push_back(f.station);
+        const fs::path csv = root_ / "out.csv", html = root_ / "out.html";
+        args.insert(args.end(), {"--csv", csv.string(), "--html", html.string()});
+        EXPECT_EQ(run(args), c.exit_code) << out_;
+        for (const std::string& text : c.said) EXPECT_TRUE(said(placed(text, root_))) << placed(text, root_) << out_;
+        EXPECT_EQ(csv_ends(csv), c.csv_ends);
+        // The page tells the same: the status and a table for each kind.
+        const std::string page = read(html);
+        EXPECT_EQ(page.find("table id=\"programmed-again\"") != std::string::npos, said("\nprogrammed again: "));
+        EXPECT_EQ(page.find("table id=\"written-not-verified\"") != std::string::npos, said("\nwritten, not verified: "));
+        EXPECT_EQ(page.find("table id=\"unknown-old-serials\"") != std::string::npos, c.exit_code == kExitFindings &&
+                                                                                          said("inside the time span"));
+    }
+}
+
+TEST_F(RunLinksTest, ALookupPrintsEachSerialNumbersRunsAndItsAdaptersChain) {
+    // Programmed on A, programmed again on B; on A also a failed run whose write landed.
+    write_logs({{"A", kFirst,
+                 {log_started("289"), old_sn("FT000123"), new_sn("VEK65F45B68"), old_sn("FT000124"),
+                  old_sn("VEK65F45B70"), new_sn("VEK65F45B72"), old_sn("FT1234"), new_sn("VEK65F45B74")}},
+                {"B", "2024-03-15-11-00-00.log", {log_started("17"), old_sn("VEK65F45B68"), new_sn("VEK65F45B6F")}}});
+    const std::string b_run =
+        "  station B, {B}/2024-03-15-11-00-00.log line 2: old SN VEK65F45B68, new SN VEK65F45B6F (line 3), INIT "
+        "2024-03-15 11:00:00, programmed 2024-03-15 14:30:07\n";
+    const std::string a_run = "  station A, {A}/" + kFirst +
+                              " line 2: old SN FT000123, new SN VEK65F45B68 (line 3), INIT 2024-03-15 10:00:00, "
+                              "programmed 2024-03-15 14:30:00\n";
+    const std::string chain = "  chain: FT000123 -> VEK65F45B68 -> VEK65F45B6F\n";
+    const std::string written_chain = "  chain: FT000124 -> VEK65F45B70 (written, not verified) -> VEK65F45B72\n";
+    write(root_ / "returned.txt", "VEK65F45B6F\r\n\r\n  FT000124 \r\n");
+    const struct {
+        std::vector<std::string> args;
+        int exit_code;
+        std::string out;
+    } cases[] = {
+        {{"--serial", "VEK65F45B6F"}, kExitClean, "VEK65F45B6F: 1 run(s)\n" + b_run + chain},
+        {{"--serial", "VEK65F45B68"}, kExitClean, "VEK65F45B68: 2 run(s)\n" + a_run + b_run + chain},
+        {{"--serial", "FT000123"}, kExitClean, "FT000123: 1 run(s)\n" + a_run + chain},
+        {{"--serial", "VEK65F45B72"},
+         kExitClean,
+         "VEK65F45B72: 1 run(s)\n  station A, {A}/" + kFirst +
+             " line 5: old SN VEK65F45B70, new SN VEK65F45B72 (line 6), INIT 2024-03-15 10:00:00, programmed 2024-03-15 "
+             "14:30:10\n" + written_chain},
+        // Found as the text of a longer serial number only: not there.
+        {{"--serial", "FT123", "--serial", "FT000123"}, kExitFindings, "FT123: in no log read\nFT000123: 1 run(s)\n" + a_run + chain},
+        {{"--serial-file", (root_ / "returned.txt").string()},
+         kExitClean,
+         "VEK65F45B6F: 1 run(s)\n" + b_run + chain + "FT000124: 1 run(s)\n  station A, {A}/" + kFirst +
+             " line 4: old SN FT000124, no new SN: wrote VEK65F45B70, not verified, INIT 2024-03-15 10:00:00\n" +
+             written_chain},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"A", "B"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(run(args), c.exit_code) << c.args[1] << out_;
+        EXPECT_EQ(out_, placed(c.out, root_)) << c.args[1];
+    }
+}
+
+TEST_F(RunLinksTest, ALookupWritesNoReportAndNeedsItsSerialFile) {
+    log("A", kFirst, {log_started("289")});
+    EXPECT_THROW(run({"A", "--serial", "FT1", "--csv", (root_ / "r.csv").string()}), UsageError);
+    EXPECT_THROW(run({"A", "--serial", ""}), UsageError);
+    EXPECT_THROW(run({"A", "--serial-file", (root_ / "missing.txt").string()}), std::runtime_error);
+    write(root_ / "empty.txt", "\r\n \r\n");
+    EXPECT_THROW(run({"A", "--serial-file", (root_ / "empty.txt").string()}), UsageError);
+}
+
+}  // namespace
