@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Imports the release's line-pc.reg with Wine's regedit into a fresh Wine
-# prefix and reads the values back with reg query, as the README tells the
+# prefix and reads the values back with reg query, as the release's README.txt tells the
 # line engineer to check a line PC. Fails unless both IgnoreHWSerNum values
 # are there as REG_BINARY 01.
 #
