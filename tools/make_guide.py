@@ -82,6 +82,10 @@ def step_section(step, following, pictures):
     return "\n".join(parts)
 
 
+# Where the operator meets a message: the station's window or Windows' own screen.
+SHOWN_IN = {"list": "message list", "dialog": "dialog", "shutdown": "Windows\u2019 shut-down screen"}
+
+
 def messages_table(guide):
     rows = ["<tr><th>Message</th><th>Shown in</th><th>The adapter in hand</th><th>What to do</th>"
             "<th>Call the line engineer</th></tr>"]
@@ -91,7 +95,7 @@ def messages_table(guide):
             message += '<ul class="variants">' + "".join(f"<li>{esc(v)}</li>" for v in m["variants"]) + "</ul>"
         engineer = m["engineer"]
         engineer = "no" if engineer is False else engineer
-        rows.append(f"<tr><td>{message}</td><td>{'message list' if m['shown'] == 'list' else 'dialog'}</td>"
+        rows.append(f"<tr><td>{message}</td><td>{SHOWN_IN[m['shown']]}</td>"
                     f"<td>{esc(m['adapter'])}</td><td>{esc(m['do'])}</td><td>{esc(engineer)}</td></tr>")
     return "<table>\n" + "\n".join(rows) + "\n</table>"
 

@@ -1,5 +1,6 @@
 // The few operating-system services the station needs: local time, a blocking
-// sleep, a steady clock, repainting while it waits and the log file's
+// sleep, a wait that answers other programs, a steady clock, repainting while
+// it waits and the log file's
 // directory and file. Each sits behind a seam that
 // tests replace; the real implementations live in win32/ and posix/.
 #pragma once
@@ -25,6 +26,12 @@ struct LocalTime {
 LocalTime local_now();
 // Blocks the calling thread.
 void sleep_milliseconds(unsigned milliseconds);
+// Blocks the calling thread like sleep_milliseconds, but meanwhile the
+// messages other threads and programs send to its windows are answered (the
+// end of the session asks every window and takes one that has not answered
+// within 5 s as hung). Input and posted messages stay in the queue. Under a
+// replaced sleep (set_sleep) this is that sleep.
+void wait_answering_sent_messages(unsigned milliseconds);
 // Milliseconds of a clock that only runs forward (not the wall clock, which
 // may be set back); for measuring waits.
 std::uint64_t steady_milliseconds();
@@ -72,6 +79,7 @@ FileSystem* set_file_system(FileSystem* fs);
 // The real implementations, provided per platform.
 LocalTime system_local_now();
 void system_sleep_milliseconds(unsigned milliseconds);
+void system_wait_answering_sent_messages(unsigned milliseconds);
 std::uint64_t system_steady_milliseconds();
 void system_repaint_windows();
 FileSystem& system_file_system();

@@ -17,6 +17,13 @@ void sleep_milliseconds(unsigned milliseconds) {
         system_sleep_milliseconds(milliseconds);
 }
 
+void wait_answering_sent_messages(unsigned milliseconds) {
+    if (current_sleep)
+        current_sleep(milliseconds);
+    else
+        system_wait_answering_sent_messages(milliseconds);
+}
+
 std::uint64_t steady_milliseconds() {
     return current_steady_clock ? current_steady_clock() : system_steady_milliseconds();
 }

@@ -41,6 +41,8 @@ struct Step {
 }  // namespace
 
 void TForm1::BitBtn2Click(tk::Control*) {
+    // What Windows shows the operator when the PC is shut down meanwhile.
+    const tk::BusyScope busy(*this, "An adapter is being programmed. Wait until the run ends.");
     char manufacturer[FT_EEPROM_TEXT_BUFFER] = {};
     char manufacturer_id[FT_EEPROM_TEXT_BUFFER] = {};
     char description[FT_EEPROM_TEXT_BUFFER] = {};

@@ -16,7 +16,10 @@ FT_STATUS open_when_back(const std::function<FT_STATUS()>& open, std::uint64_t w
         if (attempt_at > deadline) break;
         // Lines added before the wait show, and an uncovered window is drawn again.
         platform::repaint_windows();
-        if (attempt_at > now) platform::sleep_milliseconds(static_cast<unsigned>(attempt_at - now));
+        // This wait can last 10 s: messages other programs send are answered
+        // in it (the session's end among them); the window holds back what
+        // would start or close something until the run has ended.
+        if (attempt_at > now) platform::wait_answering_sent_messages(static_cast<unsigned>(attempt_at - now));
         status = open();
     }
     return status;

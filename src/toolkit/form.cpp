@@ -1,6 +1,7 @@
 #include "form.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "button.h"
 
@@ -89,6 +90,13 @@ void Form::apply_enabled_states() {
 
 void Form::Close() {
     if (on_close) on_close();
+}
+
+BusyScope::BusyScope(Form& form, std::string reason) : form_(form) { form_.busy_reason_ = std::move(reason); }
+
+BusyScope::~BusyScope() {
+    form_.busy_reason_.clear();
+    if (form_.peer_) form_.peer_->busy_ended();
 }
 
 void Form::attach_peer(std::unique_ptr<FormPeer> peer) {

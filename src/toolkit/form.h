@@ -30,6 +30,8 @@ class FormPeer {
 public:
     virtual ~FormPeer() = default;
     virtual void show() = 0;
+    // The work the form was busy with has ended (see Form::busy_reason).
+    virtual void busy_ended() {}
 };
 
 class Form {
@@ -79,6 +81,12 @@ public:
     void Close();
     std::function<void()> on_close;  // set by the application: closing its window ends it
 
+    // Why the form must not be closed now, in the operator's words; empty
+    // while nothing is in progress. Set for its lifetime by a BusyScope. While
+    // busy, the window refuses the end of the session with this reason, and
+    // what other programs send to click, type or close waits until the end.
+    const std::string& busy_reason() const { return busy_reason_; }
+
     void attach_peer(std::unique_ptr<FormPeer> peer);
     FormPeer* peer() const { return peer_.get(); }
 
@@ -97,6 +105,20 @@ private:
     Control* focused_ = nullptr;
     Button* framed_ = nullptr;
     std::unique_ptr<FormPeer> peer_;
+    std::string busy_reason_;
+    friend class BusyScope;
+};
+
+// Marks a form busy with work that must not be cut short, for as long as it lives.
+class BusyScope {
+public:
+    BusyScope(Form& form, std::string reason);
+    ~BusyScope();
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    Form& form_;
 };
 
 }  // namespace tk

@@ -83,10 +83,20 @@ TEST(AdapterNeverBack, EndsWithTheOpenFailureAfterTenSecondsOfAskingAndTheNextRu
     const DWORD start = GetTickCount();
     ui::click_async(st.program_btn);
     // Real time, as the station's: it asks for the adapter from 2 s to 12 s
-    // after the cycle. Meanwhile it takes no message, but draws its lines.
+    // after the cycle. Meanwhile it takes no input, but draws its lines and
+    // answers what other programs send (the session's end must have an answer).
     Sleep(7000);
     const ui::Picture during = ui::capture(st.memo);
-    EXPECT_FALSE(ui::ping(st.window, 100)) << "the window took a message during the run";
+    EXPECT_TRUE(ui::ping(st.window, 100)) << "the window answered nothing while it waited";
+    // So a round trip no longer tells the run's end; its last line does.
+    const std::string failure = "Open device command failed: 2";
+    ASSERT_TRUE(ui::wait_until(
+        [&] {
+            const auto lines = st.lines();
+            return !lines.empty() && lines.back() == failure;
+        },
+        20000))
+        << show(st.lines());
     st.settle();
     const DWORD busy_ms = GetTickCount() - start;
     std::cout << "never back: Program took " << busy_ms << " ms\n";
@@ -99,7 +109,7 @@ TEST(AdapterNeverBack, EndsWithTheOpenFailureAfterTenSecondsOfAskingAndTheNextRu
     const auto added = added_lines(st.lines());
     ASSERT_EQ(added.size(), 6u) << show(st.lines());
     const std::string sn = text_after(kSerialShown, added[3]);
-    EXPECT_EQ(added, concat({port_found("289")}, stopped_run(Reached::Verifying, sn, "Open device command failed: 2")));
+    EXPECT_EQ(added, concat({port_found("289")}, stopped_run(Reached::Verifying, sn, failure)));
     // Every 250 ms from the end of the 2000 ms wait up to 10 s after it: at
     // most 41 attempts, fewer when the program runs slowly; none after the
     // deadline (the run would not have ended otherwise).

@@ -177,6 +177,22 @@ std::string Station::focus_name() const {
     return "another window (" + ui::narrow(ui::class_name(f)) + " \"" + ui::text_a(f) + "\")";
 }
 
+bool Station::in_run() const {
+    DWORD_PTR may_end = TRUE;
+    SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, ui::patience(60000), &may_end);
+    return may_end == FALSE;
+}
+
+bool Station::settle() {
+    // While a run waits for a late adapter the station answers what is sent
+    // to it, so a round trip alone does not tell that the run has ended.
+    for (;;) {
+        if (!ui::wait_until([this] { return !in_run(); }, 60000)) return false;
+        if (!ui::settle(window, 60000)) return false;
+        if (!in_run()) return true;
+    }
+}
+
 void Station::click(HWND button) {
     // Posted, so that a dialog opened by the handler cannot hold us up; then
     // wait until the window's thread is back in its message loop.

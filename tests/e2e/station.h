@@ -91,8 +91,10 @@ public:
     HWND focus() const { return ui::focus_of(window); }
     std::string focus_name() const;  // "Memo1", "INIT", ... for messages
 
-    // Work off what was posted to the window.
-    bool settle() { return ui::settle(window, 60000); }
+    // Work off what was posted to the window, a Program run it started included.
+    bool settle();
+    // True while a Program run is in progress: the station refuses the session's end then.
+    bool in_run() const;
     // Clicks and waits until the handler has ended; fails the test if a
     // dialog opened instead.
     void click(HWND button);

@@ -81,6 +81,9 @@ std::uint64_t system_steady_milliseconds() {
 }
 
 // Native builds have no windows of their own to paint.
+// No windows here, so nothing to answer.
+void system_wait_answering_sent_messages(unsigned milliseconds) { system_sleep_milliseconds(milliseconds); }
+
 void system_repaint_windows() {}
 
 FileSystem& system_file_system() {

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <system_error>
+
 #include "../platform.h"
 
 namespace platform {
@@ -60,6 +62,23 @@ LocalTime system_local_now() {
 }
 
 void system_sleep_milliseconds(unsigned milliseconds) { Sleep(milliseconds); }
+
+void system_wait_answering_sent_messages(unsigned milliseconds) {
+    const ULONGLONG end = GetTickCount64() + milliseconds;
+    for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
+        // Wakes for a message another thread sends, nothing else; PeekMessage
+        // then hands the sent messages to their windows and, limited to them
+        // and told not to remove, takes nothing from the queue.
+        const DWORD woke =
+            MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(end - now), QS_SENDMESSAGE, 0);
+        if (woke == WAIT_TIMEOUT) return;
+        if (woke == WAIT_FAILED)
+            throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
+                                    "MsgWaitForMultipleObjectsEx");
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
 
 std::uint64_t system_steady_milliseconds() { return GetTickCount64(); }
 

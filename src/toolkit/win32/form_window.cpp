@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <string>
 
 #include "../application.h"
 #include "../button.h"
@@ -35,9 +36,26 @@ public:
     }
     HWND hwnd() const { return hwnd_; }
 
+    // The text Windows shows beside the program while the session's end
+    // waits for it. Only the text: the refusal is the answer to the query,
+    // which holds the session whether or not the text could be set (Wine
+    // does not keep it).
+    void give_reason_to_session_end(const std::string& reason) {
+        if (reason_given_) return;
+        std::wstring wide(reason.size(), L'\0');
+        const int size = static_cast<int>(reason.size());
+        wide.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, reason.data(), size, wide.data(), size)));
+        reason_given_ = ShutdownBlockReasonCreate(hwnd_, wide.c_str()) != 0;
+    }
+    void busy_ended() override {
+        if (reason_given_) ShutdownBlockReasonDestroy(hwnd_);
+        reason_given_ = false;
+    }
+
 private:
     HWND hwnd_;
     HFONT font_;
+    bool reason_given_ = false;
 };
 
 Application* application_of(HWND form_window) {
@@ -56,6 +74,40 @@ Control* own_control(const Form& form, HWND hwnd) {
         if (peer && peer->hwnd() == hwnd) return control.get();
     }
     return nullptr;
+}
+
+// Messages that click, type, close or open the window's menu loops.
+bool starts_something(UINT message) {
+    switch (message) {
+    case WM_COMMAND:
+    case WM_SYSCOMMAND:
+    case WM_CLOSE:
+    case BM_CLICK:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK: return true;
+    default: return false;
+    }
+}
+
+// While the form is busy, its thread answers what other programs send (the
+// session's end must have an answer within 5 s). Such a message that would
+// start something, or one it leads to inside our windows (a sent BM_CLICK
+// makes the button send WM_COMMAND), is posted back to its window instead:
+// it acts once the work has ended, as when the thread answered nothing
+// during a run, and no handler starts inside another. The station's own
+// messages during a run are not sent from another thread and pass as ever.
+bool held_back_while_busy(const Form& form, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (form.busy_reason().empty() || !starts_something(message) || !InSendMessage()) return false;
+    // Only a queue at its limit of 10,000 messages refuses it, which would lose a posted one alike.
+    PostMessageW(hwnd, message, wparam, lparam);
+    return true;
 }
 
 // Nothing may unwind through the system's window procedures.
@@ -111,6 +163,7 @@ LRESULT CALLBACK control_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
     Form* form = application.MainForm();
     Control* control = form ? own_control(*form, hwnd) : nullptr;
     if (!control) return DefSubclassProc(hwnd, message, wparam, lparam);
+    if (held_back_while_busy(*form, hwnd, message, wparam, lparam)) return 0;
     return guarded(application, [&]() -> LRESULT {
         switch (message) {
         case WM_KEYDOWN:
@@ -147,6 +200,9 @@ WNDPROC ansi_form_proc = nullptr;
 // window itself has the focus only while no control can take it.
 LRESULT CALLBACK form_keys_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     Application* application = application_of(hwnd);
+    if (application && application->MainForm() &&
+        held_back_while_busy(*application->MainForm(), hwnd, message, wparam, lparam))
+        return 0;
     if (message == WM_SYSCHAR && application && application->MainForm()) {
         // Also when the click it made ended in an error: the character goes no further.
         bool handled = true;
@@ -199,6 +255,12 @@ LRESULT CALLBACK form_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
         case WM_CLOSE:
             form->Close();
             return 0;
+        case WM_QUERYENDSESSION:
+            // Idle, the session may end (the default answer).
+            if (form->busy_reason().empty()) break;
+            if (auto* peer = dynamic_cast<Win32FormPeer*>(form->peer()))
+                peer->give_reason_to_session_end(form->busy_reason());
+            return FALSE;
         default:
             break;
         }
