@@ -20,9 +20,6 @@ export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 logs=build/test-logs
 rm -rf "$logs"
 mkdir -p "$logs"
-# Each lane in a process group of its own (job control), so that all of it
-# can be stopped.
-set -m
 
 # step NAME COMMAND...: runs a step with its output in its own log, then
 # prints the log and the step's line. A failed step is noted, the lane goes on.
@@ -56,6 +53,14 @@ step() (
 # normal case: under set -e a failing command here would turn the script's
 # exit code into 1 after a green run.
 lanes=()
+# in_background COMMAND...: a lane beside this script, in a process group of
+# its own (job control for this start only), so that all of it can be stopped.
+in_background() {
+  set -m
+  "$@" &
+  lanes+=($!)
+  set +m
+}
 stop_lanes() {
   local lane
   for lane in "${lanes[@]}"; do kill -- "-$lane" 2>/dev/null || true; done
@@ -69,8 +74,8 @@ trap 'exit 130' INT TERM
 # steps that run at the same time share a build folder, a Wine prefix or a
 # display (each session starts an Xvfb of its own on a free display).
 #
-#   lane 1 ........ the emulated machine (image, prefix) ............ 32-bit suite
-#   lane 2  i686 build -- x86_64 build --+-- end-to-end (Wine) -- window fuzzer
+#   lane 1  the emulated machine (image, prefix) ------+-- 32-bit suite (both builds there)
+#   lane 2  i686 build -- x86_64 build ----------------+-- end-to-end (Wine) -- window fuzzer
 #   lane 3  release twice -- native -- sanitizers -- analysis -- fuzzing
 #
 # The 32-bit suite needs both Windows builds and the emulated machine; the
@@ -80,29 +85,28 @@ window_fuzz_seconds=${WINDOW_FUZZ_SECONDS:-180}
 
 # Mostly downloading and unpacking, then the Wine prefix inside the machine
 # (the build tool knows when each is up to date).
-step "the emulated 32-bit machine (image, Wine prefix)" \
-  bash -c 'cmake --preset guest && cmake --build --preset guest' &
-guest_machine=$!
-lanes+=("$guest_machine")
-
-{
+emulated_machine() {
+  step "the emulated 32-bit machine (image, Wine prefix)" \
+    bash -c 'cmake --preset guest && cmake --build --preset guest'
+}
+computing() {
   step "the release twice, the same bytes; the guide in Chromium" bash scripts/check_release.sh
   step "native build, unit tests" cmake --workflow --preset native
   step "native build, unit tests under sanitizers" cmake --workflow --preset native-sanitize
   step "static analysis (clang-tidy, cppcheck)" bash scripts/analyze.sh
   step "fuzzing, 30 s per target" bash scripts/fuzz.sh
-} &
-lanes+=($!)
-
-step "progtool32.exe: build, static checks" cmake --workflow --preset i686
-step "progtool.exe: build, static checks" cmake --workflow --preset x86_64
-
-{
+}
+suites_under_wine() {
   step "end-to-end tests under Wine" cmake --workflow --preset e2e
   step "window fuzzer on progtool.exe ($window_fuzz_seconds s)" bash scripts/window_fuzz.sh "$window_fuzz_seconds"
-} &
-lanes+=($!)
+}
 
+in_background emulated_machine
+guest_machine=${lanes[-1]}
+in_background computing
+step "progtool32.exe: build, static checks" cmake --workflow --preset i686
+step "progtool.exe: build, static checks" cmake --workflow --preset x86_64
+in_background suites_under_wine
 wait "$guest_machine" || true
 step "end-to-end tests and window fuzzer of progtool32.exe in the emulated 32-bit machine" bash scripts/run_e2e32.sh
 
