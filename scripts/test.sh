@@ -68,11 +68,13 @@ stop_lanes() {
 trap stop_lanes EXIT
 trap 'exit 130' INT TERM
 
-# The order of work. The Windows programs are built first; then the suites
-# that drive them (Wine's waits, the emulated machine's) run beside the
-# release, the native builds, the analysis and the fuzzing, which compute. No two
-# steps that run at the same time share a build folder, a Wine prefix or a
-# display (each session starts an Xvfb of its own on a free display).
+# The order of work. Three lanes start together: the emulated machine is made
+# (mostly downloads, then its Wine prefix), the Windows programs are built,
+# and the release, the native builds, the analysis and the fuzzing compute.
+# Once both Windows programs are built, the suites that drive them (mostly
+# waiting in Wine and in the emulated machine) run beside the computing. No
+# two steps that run at the same time share a build folder, a Wine prefix or
+# a display (each session starts an Xvfb of its own on a free display).
 #
 #   lane 1  the emulated machine (image, prefix) ------+-- 32-bit suite (both builds there)
 #   lane 2  i686 build -- x86_64 build ----------------+-- end-to-end (Wine) -- window fuzzer
