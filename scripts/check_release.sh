@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the release: made here and again from a copy of the same files in
-# another folder, a little later, it must be the same bytes (the programs, the
-# guide, README.txt and the archive); a difference fails and names the file.
+# another folder, a little later, under another locale, time zone and umask,
+# it must be the same bytes (the programs, the guide, README.txt and the
+# archive); a difference fails and names the file.
 # Then the archive's SHA256SUMS must verify, and the guide must open in
 # headless Chromium with every picture. Both checksum lists are printed.
 set -euo pipefail
@@ -16,19 +17,30 @@ sums_of() {  # sums_of TREE: the release's files with their SHA-256, by name
   (cd "$1/build/release" && sha256sum x86_64/progtool.exe i686/progtool32.exe stage/*/* progtool-*-windows.zip)
 }
 
-echo "check_release: first build in $root"
-cmake --workflow --preset release
-first=$(sums_of "$root")
-
 copy=$(mktemp -d /tmp/progtool-release-copy.XXXXXX)
 trap 'rm -rf "$copy"' EXIT
-git ls-files -z --cached --others --exclude-standard | tar -c --null -T - | tar -x -C "$copy"
-echo "check_release: second build in $copy"
-(cd "$copy" && cmake --workflow --preset release)
-second=$(sums_of "$copy")
+# Two builders as unlike as their machines may be: English and German (the
+# German locale made here, as the machine may have none), time zones 14 hours
+# apart, and files readable by all or by the owner only.
+locales="$copy/locale"
+mkdir -p "$locales"
+localedef -i de_DE -f UTF-8 "$locales/de_DE.UTF-8"
+first_builder=(env -u LANGUAGE LC_ALL=C TZ=UTC)
+second_builder=(env LOCPATH="$locales" LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 LANGUAGE=de TZ=Pacific/Kiritimati)
+
+echo "check_release: first build in $root (${first_builder[*]:1}, umask 022)"
+(umask 022 && "${first_builder[@]}" cmake --workflow --preset release)
+first=$(sums_of "$root")
+
+tree="$copy/tree"
+mkdir -p "$tree"
+git ls-files -z --cached --others --exclude-standard | tar -c --null -T - | tar -x -C "$tree"
+echo "check_release: second build in $tree (${second_builder[*]:1}, umask 077)"
+(cd "$tree" && umask 077 && "${second_builder[@]}" cmake --workflow --preset release)
+second=$(sums_of "$tree")
 
 printf 'check_release: first build (%s)\n%s\n' "$root" "$first"
-printf 'check_release: second build (%s)\n%s\n' "$copy" "$second"
+printf 'check_release: second build (%s)\n%s\n' "$tree" "$second"
 status=0
 while read -r sum name; do
   other=$(awk -v n="$name" '$2 == n { print $1 }' <<<"$second")

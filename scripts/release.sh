@@ -11,9 +11,14 @@
 #
 # The archive is the same bytes from any clean build of a commit: the programs
 # are built without time stamps or folder names, the guide's pictures are
-# taken on a stopped clock (libfaketime) in a fixed time zone, and the archive's
-# entries carry the commit's time (SOURCE_DATE_EPOCH overrides it).
+# taken on a stopped clock (libfaketime) in a fixed time zone and locale, and
+# the archive's entries carry the commit's time (SOURCE_DATE_EPOCH overrides it).
 set -euo pipefail
+# The builder's language does not reach the release: Wine words and sizes the
+# guide's dialogs in it (a German "Abbrechen" button is wider than "Cancel"),
+# and sorting follows it.
+export LC_ALL=C
+unset LANGUAGE
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 out=build/release
