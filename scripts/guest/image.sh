@@ -30,7 +30,9 @@ sources=/etc/apt/sources.list.d/debian.sources
 # kernel package is installed, so its first initramfs is already the small one.
 initramfs_hook='mkdir -p "$1/etc/initramfs-tools/conf.d" && echo MODULES=list > "$1/etc/initramfs-tools/conf.d/small" && printf "virtio_pci\nvirtio_blk\next4\ncrc32c_generic\n" >> "$1/etc/initramfs-tools/modules"'
 
-step "guest root file system (mmdebstrap, Debian's archive)" 1200 "$out/logs/mmdebstrap.log" \
+# The limit only stops a hung download: the test command builds the image beside
+# the compilers, and on a loaded 2-core machine it took over 1,200 s.
+step "guest root file system (mmdebstrap, Debian's archive)" 3600 "$out/logs/mmdebstrap.log" \
     mmdebstrap --mode=root --variant=essential --architectures=amd64,i386 \
         --include="$includes" \
         --essential-hook="$initramfs_hook" \
