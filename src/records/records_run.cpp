@@ -34,8 +34,13 @@ std::vector<std::string> read_serial_file(const std::filesystem::path& path) {
     char block[4096];
     for (std::size_t got; (got = std::fread(block, 1, sizeof block, file.get())) > 0;) text.append(block, got);
     if (std::ferror(file.get())) throw std::runtime_error("reading " + shown_name(path.u8string()) + " failed");
+    // A list saved by Notepad or a spreadsheet: UTF-8 may start with a byte
+    // order mark, which is no part of the first serial number; UTF-16 would
+    // find nothing and say every adapter is in no log.
+    if (text.rfind("\xFF\xFE", 0) == 0 || text.rfind("\xFE\xFF", 0) == 0)
+        throw std::runtime_error(shown_name(path.u8string()) + " is UTF-16 text: save it as ANSI or UTF-8");
+    std::size_t start = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
     std::vector<std::string> serials;
-    std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
@@ -102,6 +107,10 @@ int run_lookup(const RecordsPlan& plan, const RecordsOptions& options, std::ostr
         serials.insert(serials.end(), listed.begin(), listed.end());
     }
     if (serials.empty()) throw UsageError("no serial number in the --serial-file given");
+    // Looked for and shown as a log holds it: a control byte or a lone
+    // backslash typed or listed is the log's \xHH, and reaches no terminal.
+    for (std::string& serial : serials)
+        if (!is_escaped_log_text(serial)) serial = escape_log_text(serial);
     std::vector<LookupFile> files;
     for (std::size_t s = 0; s < plan.stations.size(); ++s)
         for (const LogFileEntry& entry : plan.files[s])

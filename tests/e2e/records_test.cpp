@@ -355,8 +355,8 @@ TEST_F(RecordsE2E, LogFilesNamedInAnyLetterCaseAreRead) {
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exit_code, 1u) << r.out;
     EXPECT_EQ(report_lines(r.out, "duplicate serial number VEK65F45B68").size(), 1u) << r.out;
-    EXPECT_EQ(report_lines(r.out, "  station A: 3 adapter(s) programmed, 3 run(s) with a new SN (0 programmed again), 0 run(s) "
-                                 "without a new SN, 3 log file(s)")
+    EXPECT_EQ(report_lines(r.out, "  station A: 3 adapter(s) programmed, 3 run(s) with a new SN (0 programmed again), "
+                                  "0 run(s) without a new SN, 3 log file(s)")
                   .size(),
               1u)
         << r.out;

@@ -165,7 +165,8 @@ TEST_F(RunLinksTest, ALookupPrintsEachSerialNumbersRunsAndItsAdaptersChain) {
     write_logs({{"A", kFirst,
                  {log_started("289"), old_sn("FT000123"), new_sn("VEK65F45B68"), old_sn("FT000124"),
                   old_sn("VEK65F45B70"), new_sn("VEK65F45B72"), old_sn("FT1234"), new_sn("VEK65F45B74")}},
-                {"B", "2024-03-15-11-00-00.log", {log_started("17"), old_sn("VEK65F45B68"), new_sn("VEK65F45B6F")}}});
+                {"B", "2024-03-15-11-00-00.log",
+                 {log_started("17"), old_sn("VEK65F45B68"), new_sn("VEK65F45B6F"), old_sn("FT\\x1B9")}}});
     const std::string b_run =
         "  station B, {B}/2024-03-15-11-00-00.log line 2: old SN VEK65F45B68, new SN VEK65F45B6F (line 3), INIT "
         "2024-03-15 11:00:00, programmed 2024-03-15 14:30:07\n";
@@ -174,7 +175,8 @@ TEST_F(RunLinksTest, ALookupPrintsEachSerialNumbersRunsAndItsAdaptersChain) {
                               "programmed 2024-03-15 14:30:00\n";
     const std::string chain = "  chain: FT000123 -> VEK65F45B68 -> VEK65F45B6F\n";
     const std::string written_chain = "  chain: FT000124 -> VEK65F45B70 (written, not verified) -> VEK65F45B72\n";
-    write(root_ / "returned.txt", "VEK65F45B6F\r\n\r\n  FT000124 \r\n");
+    // As Notepad saves "UTF-8 with BOM".
+    write(root_ / "returned.txt", "\xEF\xBB\xBFVEK65F45B6F\r\n\r\n  FT000124 \r\n");
     const struct {
         std::vector<std::string> args;
         int exit_code;
@@ -190,6 +192,11 @@ TEST_F(RunLinksTest, ALookupPrintsEachSerialNumbersRunsAndItsAdaptersChain) {
              "14:30:10\n" + written_chain},
         // Found as the text of a longer serial number only: not there.
         {{"--serial", "FT123", "--serial", "FT000123"}, kExitFindings, "FT123: in no log read\nFT000123: 1 run(s)\n" + a_run + chain},
+        // A control byte is looked for as the log holds it (\xHH) and reaches no terminal raw.
+        {{"--serial", "FT\x1B" "9", "--serial", "\x1B[31mX"},
+         kExitFindings,
+         "FT\\x1B9: 1 run(s)\n  station B, {B}/2024-03-15-11-00-00.log line 4: old SN FT\\x1B9, no new SN, INIT "
+         "2024-03-15 11:00:00\n  chain: FT\\x1B9\n\\x1B[31mX: in no log read\n"},
         {{"--serial-file", (root_ / "returned.txt").string()},
          kExitClean,
          "VEK65F45B6F: 1 run(s)\n" + b_run + chain + "FT000124: 1 run(s)\n  station A, {A}/" + kFirst +
@@ -211,6 +218,8 @@ TEST_F(RunLinksTest, ALookupWritesNoReportAndNeedsItsSerialFile) {
     EXPECT_THROW(run({"A", "--serial-file", (root_ / "missing.txt").string()}), std::runtime_error);
     write(root_ / "empty.txt", "\r\n \r\n");
     EXPECT_THROW(run({"A", "--serial-file", (root_ / "empty.txt").string()}), UsageError);
+    write(root_ / "utf16.txt", std::string("\xFF\xFEV\0E\0K\0", 8));
+    EXPECT_THROW(run({"A", "--serial-file", (root_ / "utf16.txt").string()}), std::runtime_error);
 }
 
 }  // namespace
