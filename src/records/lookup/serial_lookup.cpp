@@ -41,7 +41,7 @@ const AdapterRecord* SerialLookup::neighbour(const AdapterRecord& record, int di
     if (direction > 0 && i + 1 < records.size()) return &records[i + 1];
     // Across an INIT into the station's previous or next log that holds a run.
     const std::size_t station = files_[record.file].info.station;
-    for (std::int64_t f = std::int64_t{record.file} + direction;
+    for (auto f = static_cast<std::int64_t>(record.file) + direction;
          f >= 0 && f < static_cast<std::int64_t>(files_.size()) && files_[f].info.station == station; f += direction) {
         if (files_[f].problem) continue;
         const std::vector<AdapterRecord>& other = records_of(static_cast<std::uint32_t>(f));
