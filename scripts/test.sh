@@ -7,116 +7,121 @@
 # twice in two folders, compared byte for byte. Each build with its tests is
 # one of CMake's workflow presets (CMakePresets.json).
 #
-# Steps that mostly wait (Wine's and the emulated machine's) run beside steps
-# that compute, in three lanes; see "The order of work" below. Each step
-# writes its own log under build/test-logs/; when it ends, its log and the
-# line "== NAME: passed (N s)" or "== NAME: FAILED (N s)" are printed, one
-# step at a time. The wall and CPU time of every step close the output.
+# The steps run one after another; only the emulated machine's image, which
+# is mostly downloading and unpacking, is made in the background beside them.
+# (Steps side by side were tried: on two cores they took longer in all, cost
+# the window fuzzers most of their messages, and on one machine ran past the
+# CI's time limit; docs/testing.md.) Every step's output is shown as it comes
+# and kept in its own log under build/test-logs/; "== NAME: passed (N s)" or
+# "== NAME: FAILED (N s)" ends it. A step still running when the run's time
+# (TEST_TIME_LIMIT_SECONDS, default 4800) is up is stopped and fails by name,
+# so that a hang is reported, not cut off unnamed. The wall and CPU time of
+# every step close the output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+time_limit=${TEST_TIME_LIMIT_SECONDS:-4800}
 logs=build/test-logs
 rm -rf "$logs"
 mkdir -p "$logs"
 
-# step NAME COMMAND...: runs a step with its output in its own log, then
-# prints the log and the step's line. A failed step is noted, the lane goes on.
-# In a subshell of its own, whose count of its children's CPU time is then
-# the step's alone.
-step() (
-  local name=$1 log started=$SECONDS rc=0 user system
+# The emulated machine's image beside the compilers, in a process group of
+# its own so that all of it can be stopped if this script ends early. It has
+# usually ended by then, so finding nothing to stop is the normal case: under
+# set -e a failing command here would turn the exit code of a green run into 1.
+setsid bash -c 'cmake --preset guest && cmake --build --preset guest-image' >"$logs/guest-image.log" 2>&1 &
+guest_image=$!
+stop_guest_image() {
+  kill -- "-$guest_image" 2>/dev/null || true
+}
+trap stop_guest_image EXIT
+
+failed=()
+running=
+# Ctrl-C or a TERM stops the step in front as well: timeout passes the signal
+# on to the step's whole process group.
+stop_step() {
+  [[ -z $running ]] || pkill -TERM -P "$running" -x timeout 2>/dev/null || true
+}
+trap 'stop_step; exit 130' INT TERM
+
+# ended NAME STARTED RC CPU: the step's closing line, and its row of times.
+ended() {
+  if (($3 == 0)); then
+    echo "== $1: passed ($((SECONDS - $2)) s)"
+  else
+    echo "== $1: FAILED ($((SECONDS - $2)) s)"
+    failed+=("$1")
+  fi
+  printf '%6d s %6d s  %s\n' "$((SECONDS - $2))" "$4" "$1" >>"$logs/times"
+}
+
+# step NAME COMMAND...: runs a step, its output shown and kept in its log,
+# within what is left of the run's time. In a subshell of its own, whose
+# count of its children's CPU time is then the step's alone.
+step() {
+  local name=$1 log started=$SECONDS left rc=0 user=0 system=0
   log="$logs/$(tr -cs 'A-Za-z0-9' '-' <<<"$name" | sed 's/-*$//').log"
+  left=$((time_limit - SECONDS))
   echo "== $name (log: $log)"
-  "${@:2}" >"$log" 2>&1 </dev/null || rc=$?
-  # The CPU time of the step's processes, as this lane's shell counted them
-  # for its finished children (two lines: the shell's own, its children's).
-  times >"$log.times"
-  read -r user system < <(sed -n 2p "$log.times" | sed 's/\([0-9]*\)m\([0-9.]*\)s/\1 \2/g' |
-    awk '{ printf "%.0f %.0f\n", $1 * 60 + $2, $3 * 60 + $4 }')
-  {
-    flock 9
-    cat "$log"
-    if ((rc == 0)); then
-      echo "== $name: passed ($((SECONDS - started)) s)"
-    else
-      echo "== $name: FAILED ($((SECONDS - started)) s)"
-      echo "$name" >>"$logs/failed"
-    fi
-    printf '%6d s %6d s  %s\n' "$((SECONDS - started))" "$((user + system))" "$name" >>"$logs/times"
-  } 9>"$logs/.terminal"
-)
-
-# Lanes that are still running when the script ends (an error, Ctrl-C) are
-# stopped. They have usually ended by then, so finding nothing to stop is the
-# normal case: under set -e a failing command here would turn the script's
-# exit code into 1 after a green run.
-lanes=()
-# in_background COMMAND...: a lane beside this script, in a process group of
-# its own (job control for this start only), so that all of it can be stopped.
-in_background() {
-  set -m
-  "$@" &
-  lanes+=($!)
-  set +m
+  if ((left <= 0)); then
+    echo "the run's $time_limit s are up: not started" | tee "$log"
+    ended "$name" "$started" 1 0
+    return
+  fi
+  (
+    set +e
+    # timeout runs the step in a process group of its own and stops all of it.
+    timeout --kill-after=30 "$left" "${@:2}" </dev/null 2>&1 | tee "$log"
+    rc=${PIPESTATUS[0]}
+    times >"$log.times"
+    exit "$rc"
+  ) &
+  running=$!
+  wait "$running" || rc=$?
+  running=
+  ((rc != 124 && rc != 137)) || echo "the run's $time_limit s were up: the step was stopped"
+  if [[ -s $log.times ]]; then
+    read -r user system < <(sed -n 2p "$log.times" | sed 's/\([0-9]*\)m\([0-9.]*\)s/\1 \2/g' |
+      awk '{ printf "%.0f %.0f\n", $1 * 60 + $2, $3 * 60 + $4 }')
+  fi
+  ended "$name" "$started" "$rc" "$((user + system))"
 }
-stop_lanes() {
-  local lane
-  for lane in "${lanes[@]}"; do kill -- "-$lane" 2>/dev/null || true; done
-}
-trap stop_lanes EXIT
-trap 'exit 130' INT TERM
 
-# The order of work. Three lanes start together: the emulated machine is made
-# (mostly downloads, then its Wine prefix), the Windows programs are built,
-# and the release, the native builds, the analysis and the fuzzing compute.
-# Once both Windows programs are built, the suites that drive them (mostly
-# waiting in Wine and in the emulated machine) run beside the computing. No
-# two steps that run at the same time share a build folder, a Wine prefix or
-# a display (each session starts an Xvfb of its own on a free display).
-#
-#   lane 1  the emulated machine (image, prefix) ------+-- 32-bit suite (both builds there)
-#   lane 2  i686 build -- x86_64 build ----------------+-- end-to-end (Wine) -- window fuzzer
-#   lane 3  release twice -- native -- sanitizers -- analysis -- fuzzing
-#
-# The 32-bit suite needs both Windows builds and the emulated machine; the
-# end-to-end suite and the window fuzzer share build/x86_64 and its prefix
-# build/wineprefix, so they run one after the other.
+# The image made in the background: waited for within the run's time, then
+# its log shown. (Its CPU time is not this shell's to count.)
+guest_image_ready() {
+  local name="the emulated 32-bit machine's image" started=$SECONDS rc=0
+  echo "== $name (log: $logs/guest-image.log)"
+  while kill -0 "$guest_image" 2>/dev/null && ((SECONDS < time_limit)); do sleep 5; done
+  if kill -0 "$guest_image" 2>/dev/null; then
+    stop_guest_image
+    echo "the run's $time_limit s were up: the image's build was stopped"
+  fi
+  wait "$guest_image" || rc=$?
+  cat "$logs/guest-image.log"
+  ended "$name" "$started" "$rc" 0
+}
+
 window_fuzz_seconds=${WINDOW_FUZZ_SECONDS:-180}
-
-# Mostly downloading and unpacking, then the Wine prefix inside the machine
-# (the build tool knows when each is up to date).
-emulated_machine() {
-  step "the emulated 32-bit machine (image, Wine prefix)" \
-    bash -c 'cmake --preset guest && cmake --build --preset guest'
-}
-computing() {
-  step "the release twice, the same bytes; the guide in Chromium" bash scripts/check_release.sh
-  step "native build, unit tests" cmake --workflow --preset native
-  step "native build, unit tests under sanitizers" cmake --workflow --preset native-sanitize
-  step "static analysis (clang-tidy, cppcheck)" bash scripts/analyze.sh
-  step "fuzzing, 30 s per target" bash scripts/fuzz.sh
-}
-suites_under_wine() {
-  step "end-to-end tests under Wine" cmake --workflow --preset e2e
-  step "window fuzzer on progtool.exe ($window_fuzz_seconds s)" bash scripts/window_fuzz.sh "$window_fuzz_seconds"
-}
-
-in_background emulated_machine
-guest_machine=${lanes[-1]}
-in_background computing
+step "native build, unit tests" cmake --workflow --preset native
+step "native build, unit tests under sanitizers" cmake --workflow --preset native-sanitize
 step "progtool32.exe: build, static checks" cmake --workflow --preset i686
 step "progtool.exe: build, static checks" cmake --workflow --preset x86_64
-in_background suites_under_wine
-wait "$guest_machine" || true
+step "end-to-end tests under Wine" cmake --workflow --preset e2e
+step "window fuzzer on progtool.exe ($window_fuzz_seconds s)" bash scripts/window_fuzz.sh "$window_fuzz_seconds"
+step "the release twice, the same bytes; the guide in Chromium" bash scripts/check_release.sh
+guest_image_ready
 step "end-to-end tests and window fuzzer of progtool32.exe in the emulated 32-bit machine" bash scripts/run_e2e32.sh
+step "static analysis (clang-tidy, cppcheck)" bash scripts/analyze.sh
+step "fuzzing, 30 s per target" bash scripts/fuzz.sh
 
-for lane in "${lanes[@]}"; do wait "$lane" || true; done
-echo "== wall and CPU (user and system) time of each step, in the order they ended"
+echo "== wall and CPU (user and system) time of each step"
 cat "$logs/times"
-if [[ -s $logs/failed ]]; then
-  echo "FAILED: $(paste -sd ';' "$logs/failed" | sed 's/;/; /g')"
+if ((${#failed[@]})); then
+  echo "FAILED: $(printf '%s; ' "${failed[@]}" | sed 's/; $//')"
   exit 1
 fi
 echo "all tests passed"
