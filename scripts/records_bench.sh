@@ -63,6 +63,11 @@ measure "grep -rlF $new_sn" grep -rlF "$new_sn" "$dir/logs"
 measure "lookup $new_sn and its chain" "$records" "$dir"/logs/station-* --serial "$new_sn"
 measure "grep -rlF $old_sn" grep -rlF "$old_sn" "$dir/logs"
 measure "lookup $old_sn (on 10 stations) and its chains" "$records" "$dir"/logs/station-* --serial "$old_sn"
+# A returned batch: 1,000 serial numbers spread over the year, one per line.
+grep -rh '^New SN: ' "$dir/logs" | awk -v every="$((stations * shifts * adapters / 1000))" \
+  'NR % every == 0 { sub(/\r$/, ""); print substr($0, 9) }' | head -1000 >"$dir/returned-batch.txt"
+measure "lookup of a returned batch, $(wc -l <"$dir/returned-batch.txt") serial numbers (--serial-file)" \
+  "$records" "$dir"/logs/station-* --serial-file "$dir/returned-batch.txt"
 [ "${LOOKUP_ONLY:-}" = 1 ] && exit 0
 measure "summary only" "$records" "$dir"/logs/station-*
 measure "summary and CSV" "$records" "$dir"/logs/station-* --csv "$dir/records.csv"

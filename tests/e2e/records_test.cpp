@@ -282,8 +282,10 @@ TEST_F(RecordsE2E, AnOlderReportIsReplacedWhole) {
     EXPECT_EQ(entries(dir), (std::vector<std::wstring>{L"A", L"r.csv"}));
 }
 
-// Windows drops a name's trailing dots and spaces when it opens the file: a
-// report's name is judged as the file it will be, never as typed.
+// Windows drops a name's trailing dots and spaces when it opens the file, and
+// takes a device name (NUL, COM1, aux.csv) for the device and a ':' for a
+// stream of another file (X.log::$DATA is X.log's contents): a report's name
+// is judged as the file it will be, never as typed.
 TEST_F(RecordsE2E, AReportsNameIsJudgedAsWindowsResolvesIt) {
     const fs::path dir = fresh_work_dir();
     const fs::path a_log = write_station_log(dir / L"A", "VEK65F45B68");
@@ -299,7 +301,12 @@ TEST_F(RecordsE2E, AReportsNameIsJudgedAsWindowsResolvesIt) {
              {L"A --csv \"B\\logs\\2030-03-01-08-00-05.log. .\"", "a report is never named *.log"},
              {L"A --csv A\\logs\\2030-03-01-08-00-05.log.", "a report never replaces a log"},
              {L"A --csv pr.csv --html pr.csv.", "--csv pr.csv and --html pr.csv. are one file"},
-             {L"A --csv pr.csv --html \"pr.csv \"", "are one file"}}) {
+             {L"A --csv pr.csv --html \"pr.csv \"", "are one file"},
+             {L"A --csv B\\logs\\2030-03-01-08-00-05.log::$DATA", "makes it a stream of another file"},
+             {L"A --html B\\logs\\2030-03-01-08-00-05.log:page.html", "makes it a stream of another file"},
+             {L"A --csv NUL", "it is the device NUL, not a file"},
+             {L"A --csv COM1", "it is the device COM1, not a file"},
+             {L"A --html aux.html", "it is the device aux, not a file"}}) {
         const ConsoleResult r = run_records(c.args, dir);
         ASSERT_TRUE(r.finished);
         EXPECT_EQ(r.exit_code, 2u) << ui::narrow(c.args) << ": " << r.out;

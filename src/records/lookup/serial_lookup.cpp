@@ -1,5 +1,6 @@
 #include "serial_lookup.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -51,7 +52,10 @@ const AdapterRecord* SerialLookup::neighbour(const AdapterRecord& record, int di
 }
 
 void SerialLookup::take(const AdapterRecord& record) {
-    runs_.emplace(std::make_pair(record.file, record.old_serial_line), FoundRun{record, std::nullopt});
+    const Place place{record.file, record.old_serial_line};
+    if (!runs_.emplace(place, FoundRun{record, std::nullopt}).second) return;
+    if (!record.new_serial.empty()) by_new_serial_[record.new_serial].push_back(place);
+    by_old_serial_[record.old_serial].push_back(place);
 }
 
 // The serial numbers next to be searched for: for each one searched now, the
@@ -65,13 +69,17 @@ std::set<std::string> SerialLookup::links_of(const std::set<std::string>& search
     };
     for (const std::string& serial : searched_now) {
         bool given = false;
-        std::vector<AdapterRecord> read_it;
-        for (const auto& [place, run] : runs_) {
-            if (run.record.new_serial == serial) {
+        if (const auto gave = by_new_serial_.find(serial); gave != by_new_serial_.end())
+            for (const Place& place : gave->second) {
                 given = true;
-                if (station_form(run.record.old_serial)) follow(run.record.old_serial);
+                const AdapterRecord& record = runs_.at(place).record;
+                if (station_form(record.old_serial)) follow(record.old_serial);
             }
-            if (run.record.old_serial == serial) read_it.push_back(run.record);
+        std::vector<AdapterRecord> read_it;
+        if (const auto read = by_old_serial_.find(serial); read != by_old_serial_.end()) {
+            std::vector<Place> places = read->second;  // take() below may add to it
+            std::sort(places.begin(), places.end());  // in the reading order
+            for (const Place& place : places) read_it.push_back(runs_.at(place).record);
         }
         for (const AdapterRecord& record : read_it) {
             follow(record.new_serial);

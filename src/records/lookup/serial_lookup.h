@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -50,7 +51,11 @@ private:
 
     std::vector<LookupFile> files_;
     std::map<std::uint32_t, std::vector<AdapterRecord>> parsed_;
-    std::map<std::pair<std::uint32_t, std::uint32_t>, FoundRun> runs_;
+    using Place = std::pair<std::uint32_t, std::uint32_t>;  // file, line of "Old SN"
+    std::map<Place, FoundRun> runs_;
+    // The runs found, by their new and by their old serial number: a returned
+    // batch asks for thousands, and each is looked up, not searched for.
+    std::unordered_map<std::string, std::vector<Place>> by_new_serial_, by_old_serial_;
     std::set<std::string> searched_;
     std::vector<std::pair<std::uint32_t, std::string>> unread_;
 };

@@ -28,6 +28,8 @@ SerialScan::SerialScan(const std::vector<std::string>& serials) : shift_(kBytePa
     // A shift fits a byte: longer windows only cost a longer jump.
     window_ = std::min<std::size_t>(window_, 200);
     std::fill(shift_.begin(), shift_.end(), static_cast<std::uint8_t>(window_ - 1));
+    for (std::size_t n = 0; n < needles_.size(); ++n)
+        by_start_[std::string_view(needles_[n]).substr(0, window_)].push_back(n);
     for (const std::string& needle : needles_)
         for (std::size_t j = 0; j + 2 <= window_; ++j) {
             std::uint8_t& shift = shift_[pair_of(&needle[j])];
@@ -45,11 +47,16 @@ bool SerialScan::any_in(const char* text, std::size_t size) const {
             continue;
         }
         const std::size_t start = end + 1 - window_;
-        for (const std::string& needle : needles_)
-            if (start >= kBefore.size() && start + needle.size() <= size &&
-                std::memcmp(text + start, needle.data(), needle.size()) == 0 &&
-                std::memcmp(text + start - kBefore.size(), kBefore.data(), kBefore.size()) == 0)
-                return true;
+        if (start >= kBefore.size() &&
+            std::memcmp(text + start - kBefore.size(), kBefore.data(), kBefore.size()) == 0) {
+            const auto alike = by_start_.find(std::string_view(text + start, window_));
+            if (alike != by_start_.end())
+                for (const std::size_t n : alike->second) {
+                    const std::string& needle = needles_[n];
+                    if (start + needle.size() <= size && std::memcmp(text + start, needle.data(), needle.size()) == 0)
+                        return true;
+                }
+        }
         ++end;
     }
     return false;

@@ -6,11 +6,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class SerialScan {
 public:
     explicit SerialScan(const std::vector<std::string>& serials);
+    // by_start_ views the needles' own bytes.
+    SerialScan(const SerialScan&) = delete;
+    SerialScan& operator=(const SerialScan&) = delete;
 
     // True at the first "SN: " line that holds one (the file is left part
     // read); false at the end of the file or on a read error.
@@ -21,6 +26,10 @@ private:
 
     // Each serial number and the CR after it; "SN: " before it is checked on a hit.
     std::vector<std::string> needles_;
+    // The needles by their first window_ bytes: a place where the jumps stop
+    // is compared with the few needles that start so, not with all of them
+    // (a returned batch may ask for thousands).
+    std::unordered_map<std::string_view, std::vector<std::size_t>> by_start_;
     // The search looks at windows of the shortest needle's length and jumps
     // by how far the window's last two bytes are from the end of any needle's
     // start (a multi-pattern Horspool over byte pairs): past most bytes of a

@@ -31,6 +31,8 @@ FileFacts look_at(const std::string& given, const fs::path& looked_at) {
 
 ReportPlace place_of(const std::string& option, const fs::path& given) {
     ReportPlace place{option + " " + shown_path(given), system_files::full_path(given), {}, {}};
+    if (const std::string why = system_files::not_a_file_of_its_own(place.path); !why.empty())
+        throw std::runtime_error("cannot write " + place.given + ": " + why);
     place.file = look_at(place.given, place.path);
     if (place.file.kind == Kind::Folder) throw std::runtime_error("cannot write " + place.given + ": it is a folder");
     place.folder = look_at(place.given, place.path.parent_path());

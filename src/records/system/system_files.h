@@ -54,6 +54,13 @@ std::vector<FolderEntry> list_folder(const std::filesystem::path& folder, std::e
 // judges this one.
 std::filesystem::path full_path(const std::filesystem::path& path);
 
+// Why the system would not open RESOLVED (what full_path gave) as a file of that
+// name, or empty when it would. On Windows: a device name (NUL, COM1, and
+// aux.csv on many versions: the full path is then \\.\DEVICE), or a ':'
+// past the drive, which names a stream of another file (X.log::$DATA is the
+// contents of X.log). Elsewhere always empty: a ':' is a plain character.
+std::string not_a_file_of_its_own(const std::filesystem::path& resolved);
+
 // The path as the system's calls take it at any length (Windows: the full
 // path with the \\?\ or \\?\UNC\ prefix); unchanged elsewhere.
 std::filesystem::path system_path(const std::filesystem::path& path);

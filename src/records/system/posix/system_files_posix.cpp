@@ -56,6 +56,8 @@ fs::path full_path(const fs::path& path) {
 
 fs::path system_path(const fs::path& path) { return path; }
 
+std::string not_a_file_of_its_own(const fs::path&) { return {}; }
+
 void replace_file(const fs::path& from, const fs::path& to, std::error_code& ec) { fs::rename(from, to, ec); }
 
 void remove_file(const fs::path& path, std::error_code& ec) { fs::remove(path, ec); }

@@ -56,6 +56,18 @@ fs::path system_path(const fs::path& path) {
     return path;
 }
 
+std::string not_a_file_of_its_own(const fs::path& resolved) {
+    const std::wstring full = resolved.wstring();
+    if (starts_with(full, L"\\\\.\\")) return "it is the device " + fs::path(full.substr(4)).u8string() + ", not a file";
+    std::wstring names = full;
+    if (starts_with(names, L"\\\\?\\UNC\\")) names = names.substr(8);
+    else if (starts_with(names, L"\\\\?\\")) names = names.substr(4);
+    if (names.size() >= 2 && names[1] == L':') names = names.substr(2);  // the drive
+    if (names.find(L':') != std::wstring::npos)
+        return "a ':' in a name makes it a stream of another file on Windows, not a file of its own";
+    return {};
+}
+
 FileFacts look_at(const fs::path& path, std::error_code& ec) {
     ec.clear();
     // No read or write access asked: no sharing rule of another program's
