@@ -123,7 +123,8 @@ int run_lookup(const RecordsPlan& plan, const RecordsOptions& options, std::ostr
     const bool all_found = write_lookup(lookup, serials, out);
     out.flush();
     if (!out) throw std::runtime_error("cannot write the lookup to the standard output");
-    return all_found ? kExitClean : kExitFindings;
+    // A log not read may hold more of an adapter's history: not a whole answer.
+    return all_found && lookup.unread().empty() ? kExitClean : kExitFindings;
 }
 
 int run_plan(const RecordsPlan& plan, const RecordsOptions& options, std::ostream& out) {

@@ -2,6 +2,7 @@
 // that landed in a failed run, old serial numbers no log gives) and the
 // lookup of serial numbers, over small logs in the station's format.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -209,6 +210,17 @@ TEST_F(RunLinksTest, ALookupPrintsEachSerialNumbersRunsAndItsAdaptersChain) {
         EXPECT_EQ(run(args), c.exit_code) << c.args[1] << out_;
         EXPECT_EQ(out_, placed(c.out, root_)) << c.args[1];
     }
+}
+
+// Found, yet a log could not be read: the history may lack its runs.
+TEST_F(RunLinksTest, ALookupWithALogNotReadIsNoWholeAnswer) {
+    write_logs({kEnterTwice});
+    fs::create_directories(root_ / "B" / "logs");
+    ASSERT_EQ(mkfifo((root_ / "B" / "logs" / "2024-03-15-11-00-00.log").c_str(), 0600), 0);
+    EXPECT_EQ(run({"A", "B", "--serial", "VEK65F45B69"}), kExitFindings);
+    EXPECT_EQ(out_.substr(0, out_.find('\n') + 1),
+              placed("unreadable: station B, {B}/2024-03-15-11-00-00.log: not a file (a device or a pipe)\n", root_));
+    EXPECT_NE(out_.find("VEK65F45B69: 1 run(s)\n"), std::string::npos) << out_;
 }
 
 TEST_F(RunLinksTest, ALookupWritesNoReportAndNeedsItsSerialFile) {
