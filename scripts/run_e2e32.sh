@@ -4,7 +4,8 @@
 #
 #   scripts/run_e2e32.sh [gtest options...]
 #
-# The 32-bit program and the 32-bit simulated FTD2XX.DLL come from build/i686;
+# The 32-bit program, its records reader progtool-records32.exe and the 32-bit
+# simulated FTD2XX.DLL come from build/i686;
 # the suite itself (the UI driver) is the 64-bit progtool_e2e.exe from
 # build/x86_64, which drives the 32-bit program across processes as it drives
 # the 64-bit one. Builds the guest image and its Wine prefix first if they are
@@ -20,7 +21,8 @@ x86_64="${E2E32_X86_64_BUILD:-$root/build/x86_64}"
 # shellcheck source=guest/prepare.sh
 . "$root/scripts/guest/prepare.sh"
 
-guest_prepare e2e32 "$i686/progtool32.exe" "$i686/sim/FTD2XX.DLL" "$i686/tests/runtime/runtime_probe.exe" \
+guest_prepare e2e32 "$i686/progtool32.exe" "$i686/sim/FTD2XX.DLL" "$i686/progtool-records32.exe" \
+    "$i686/tests/runtime/runtime_probe.exe" \
     "$i686/tests/runtime/crash_probe.exe" "$x86_64/tests/e2e/progtool_e2e.exe" "$x86_64/tests/e2e/e2e_fixture.exe" \
     "$x86_64/tests/e2e/window_fuzz.exe" "$root/sim/scenarios" || exit $?
 io="$GUEST_IO"
@@ -38,7 +40,7 @@ echo "${E2E32_FUZZ_SECONDS:-120} ${E2E32_FUZZ_SEED:-$(date +%s)}" >"$io/fuzz-arg
 cat >"$io/job.sh" <<'JOB'
 . /io/guest_env.sh
 wineserver -p
-run=$(local_copy progtool32.exe FTD2XX.DLL progtool_e2e.exe e2e_fixture.exe scenarios runtime_probe.exe \
+run=$(local_copy progtool32.exe FTD2XX.DLL progtool-records32.exe progtool_e2e.exe e2e_fixture.exe scenarios runtime_probe.exe \
     crash_probe.exe window_fuzz.exe locale) || exit 1
 # The static i686 C++ runtime, as progtool32.exe links it, first.
 mark "runtime probe (i686, static C++ runtime)"
@@ -54,6 +56,8 @@ if [ $crash_rc != 5 ] || ! grep -q 'Unhandled page fault on execute access to 0*
 fi
 export E2E_PROGTOOL=$run/progtool32.exe E2E_FTD2XX_DLL=$run/FTD2XX.DLL E2E_FIXTURE=$run/e2e_fixture.exe
 export E2E_SCENARIOS=$run/scenarios E2E_WORK_DIR=/tmp/e2e-work
+# The line's record is read by the 32-bit reader as well (it ships beside progtool32.exe).
+export E2E_RECORDS=$run/progtool-records32.exe
 # The same +05:30 zone as the 64-bit run: UTC taken for local time shows.
 export TZ=Asia/Kolkata
 # Emulated: every wait of the UI driver gets this many times its time.

@@ -44,25 +44,38 @@ void RunLinks::add(std::size_t station, const AdapterRecord& record) {
 }
 
 void RunLinks::resolve(const std::vector<SerialUse>& uses) {
+    // Each run's adapter: the new serial number a log gave it that it carried
+    // into the run, when it had one. Through failed runs whose write landed it
+    // carries over: Enter pressed again, that run failed after its write, and
+    // its retry programmed the same adapter again.
+    std::unordered_map<std::uint64_t, SerialUse> carried_into;
     for (const Candidate& c : candidates_) {
         const auto range = std::equal_range(uses.begin(), uses.end(), SerialUse{c.old_count, 0, 0},
                                             [](const SerialUse& a, const SerialUse& b) { return a.count < b.count; });
+        std::optional<SerialUse> carried;
         if (range.first != range.second) {
-            // A run without a new serial number on a programmed adapter replaced nothing.
-            if (!c.new_use) continue;
             // The use read last before this run; or, read later (another station), the first.
             auto replaced = range.first;
             for (auto u = range.first; u != range.second && read_before(*u, c.run); ++u) replaced = u;
-            replacements_.push_back(Replacement{*replaced, *c.new_use});
-            replaced_by_[place_key(replaced->file, replaced->line)] = c.new_use->count;
-            again_.insert(place_key(c.new_use->file, c.new_use->line));
-            ++programmed_again_[c.station];
+            carried = *replaced;
         } else if (c.previous_failed) {
-            written_at_[place_key(c.previous_failed->file, c.previous_failed->line)] = written_.size();
+            const std::uint64_t failed = place_key(c.previous_failed->file, c.previous_failed->line);
+            written_at_[failed] = written_.size();
             written_.push_back(WrittenInFailedRun{*c.previous_failed, c.old_count, c.run, c.new_use});
+            if (const auto before = carried_into.find(failed); before != carried_into.end()) carried = before->second;
         } else {
             unknown_.push_back(UnknownOldSerial{c.old_count, c.run, spans_[c.station].holds(c.old_count)});
         }
+        if (!carried) continue;
+        // A run without a new serial number on a programmed adapter replaced nothing (yet).
+        if (!c.new_use) {
+            carried_into[place_key(c.run.file, c.run.line)] = *carried;
+            continue;
+        }
+        replacements_.push_back(Replacement{*carried, *c.new_use});
+        replaced_by_[place_key(carried->file, carried->line)] = c.new_use->count;
+        again_.insert(place_key(c.new_use->file, c.new_use->line));
+        ++programmed_again_[c.station];
     }
     candidates_.clear();
     candidates_.shrink_to_fit();
@@ -84,7 +97,12 @@ RunFate RunLinks::fate(const AdapterRecord& record) const {
         const WrittenInFailedRun& w = written_[written->second];
         fate.outcome = RunOutcome::WrittenNotVerified;
         fate.written = w.written;
-        if (w.retry_new) fate.replaced_by = w.retry_new->count;
+        if (w.retry_new) {
+            fate.replaced_by = w.retry_new->count;
+        } else if (const auto rewritten = written_at_.find(place_key(w.retry.file, w.retry.line));
+                   rewritten != written_at_.end()) {
+            fate.replaced_by = written_[rewritten->second].written;  // the retry failed too, after its own write
+        }
         return fate;
     }
     const std::uint64_t key = place_key(record.file, record.new_serial_line);
