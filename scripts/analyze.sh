@@ -9,7 +9,7 @@
 #   scripts/analyze.sh cppcheck   cppcheck only
 #
 # What is analyzed: src/ and sim/ as compiled for the native build
-# (build/analyze/native), plus the Windows-only sources (src/app,
+# (build/analyze/native), plus the Windows-only sources (src/app, src/records/system/win32,
 # src/toolkit/win32, src/platform/win32, the simulated DLL's start-up) as
 # compiled by MinGW-w64 for x86_64 (build/analyze/x86_64); clang-tidy reads
 # those with --target=x86_64-w64-mingw32 and the MinGW C++ headers. The
@@ -43,7 +43,7 @@ fi
 python3 - "$root" "$out" "$have_mingw" <<'PY' || exit 2
 import json, os, re, shlex, sys
 root, out, have_mingw = sys.argv[1], sys.argv[2], sys.argv[3] == "1"
-windows_only = re.compile(r"^(src/app/|src/toolkit/win32/|src/platform/win32/|sim/startup_from_environment\.cpp$)")
+windows_only = re.compile(r"^(src/app/|src/toolkit/win32/|src/platform/win32/|src/records/system/win32/|sim/startup_from_environment\.cpp$)")
 ours = re.compile(r"^(src|sim)/")
 
 def select(source, target, keep):

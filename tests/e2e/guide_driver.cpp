@@ -78,7 +78,7 @@ private:
         if (file_.empty()) return;
         char text[32];
         std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S\n", std::gmtime(&now_));
-        e2e::write_file(file_, text);
+        e2e::replace_file_whole(file_, text);
     }
     path file_;
     std::time_t now_ = kClockStart;

@@ -164,15 +164,8 @@ TEST_F(RecordsE2E, ReadsTheLogOfARunningStation) {
     EXPECT_EQ(st.close(), std::optional<DWORD>(0));
 }
 
-// Sets faketime's offset. The file is replaced whole: with FAKETIME_NO_CACHE
-// every clock reading reads it, and one that found it empty, halfway through
-// a rewrite, would end the program.
-void set_clock_offset(const fs::path& clock, const std::string& offset) {
-    fs::path next = clock;
-    next += L".next";
-    write_file(next, offset + "\n");
-    MoveFileExW(next.c_str(), clock.c_str(), MOVEFILE_REPLACE_EXISTING);
-}
+// Sets faketime's offset.
+void set_clock_offset(const fs::path& clock, const std::string& offset) { replace_file_whole(clock, offset + "\n"); }
 
 // The station's clock goes back a minute between two adapters (a time-server
 // correction): the next serial number is earlier than the one before, in the

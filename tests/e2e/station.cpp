@@ -102,6 +102,14 @@ void write_file(const fs::path& p, const std::string& content) {
     f << content;
 }
 
+void replace_file_whole(const fs::path& p, const std::string& content) {
+    fs::path next = p;
+    next += L".next";
+    write_file(next, content);
+    if (!MoveFileExW(next.c_str(), p.c_str(), MOVEFILE_REPLACE_EXISTING))
+        throw std::runtime_error("cannot replace " + p.string() + " (error " + std::to_string(GetLastError()) + ")");
+}
+
 // ---- Station ---------------------------------------------------------------
 
 Station::Station(const StationOptions& options) : options_(options) {

@@ -50,6 +50,12 @@ fs::path fresh_work_dir(const std::string& hint = {});
 
 std::string read_file(const fs::path& p);
 void write_file(const fs::path& p, const std::string& content);
+// Writes a file beside `p`, then puts it in p's place in one step: a reader
+// never finds it empty or half written. For libfaketime's clock file, which
+// with FAKETIME_NO_CACHE every clock reading reads: one that found it empty
+// would take the real time for that reading (a sleep timed from it then
+// waits the years between the two clocks).
+void replace_file_whole(const fs::path& p, const std::string& content);
 
 struct StationOptions {
     std::string scenario;                    // scenario text written as scenario.scn

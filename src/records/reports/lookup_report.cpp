@@ -27,9 +27,9 @@ struct RunsBySerial {
     }
 
     static const std::vector<const FoundRun*>& of(const RunIndex& index, const std::string& serial) {
-        static const std::vector<const FoundRun*> none;
+        static const std::vector<const FoundRun*> kNone;
         const auto found = index.find(serial);
-        return found == index.end() ? none : found->second;
+        return found == index.end() ? kNone : found->second;
     }
 
     // Every run in which SERIAL was the old, the new or the written serial number, in the reading order.

@@ -21,11 +21,16 @@ bool is_absent(DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME;
 }
 
+// A failed open's INVALID_HANDLE_VALUE is no null pointer: held, and never closed.
 struct HandleCloser {
-    void operator()(HANDLE h) const { CloseHandle(h); }
+    void operator()(HANDLE h) const {
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    }
 };
 struct FindCloser {
-    void operator()(HANDLE h) const { FindClose(h); }
+    void operator()(HANDLE h) const {
+        if (h != INVALID_HANDLE_VALUE) FindClose(h);
+    }
 };
 
 bool starts_with(const std::wstring& text, const wchar_t* start) { return text.rfind(start, 0) == 0; }
@@ -77,7 +82,6 @@ FileFacts look_at(const fs::path& path, std::error_code& ec) {
                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                     FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) {
-        file.release();
         if (!is_absent(GetLastError())) ec = last_error();
         return {};
     }
@@ -103,7 +107,6 @@ std::vector<FolderEntry> list_folder(const fs::path& folder, std::error_code& ec
     std::unique_ptr<void, FindCloser> search(FindFirstFileExW((from / L"*").c_str(), FindExInfoBasic, &found,
                                                               FindExSearchNameMatch, nullptr, 0));
     if (search.get() == INVALID_HANDLE_VALUE) {
-        search.release();
         if (GetLastError() != ERROR_FILE_NOT_FOUND) ec = last_error();
         return entries;
     }
