@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr std::size_t kFilesKept = 4;
+
 bool station_form(const std::string& serial) { return count_from_serial_number(serial).has_value(); }
 
 }  // namespace
@@ -20,10 +22,16 @@ SerialLookup::SerialLookup(std::vector<LookupFile> files) : files_(std::move(fil
         if (files_[f].problem) unread_.emplace_back(f, files_[f].problem);
 }
 
+// A reference stays good until kFilesKept other files have been read.
 const std::vector<AdapterRecord>& SerialLookup::records_of(std::uint32_t file) {
-    const auto cached = parsed_.find(file);
-    if (cached != parsed_.end()) return cached->second;
-    std::vector<AdapterRecord>& records = parsed_[file];
+    const auto cached = std::find_if(parsed_.begin(), parsed_.end(), [&](const auto& p) { return p.first == file; });
+    if (cached != parsed_.end()) {
+        parsed_.splice(parsed_.begin(), parsed_, cached);
+        return parsed_.front().second;
+    }
+    if (parsed_.size() == kFilesKept) parsed_.pop_back();
+    parsed_.emplace_front(file, std::vector<AdapterRecord>{});
+    std::vector<AdapterRecord>& records = parsed_.front().second;
     OpenLogFile opened(open_log_for_reading(files_[file].path));
     if (opened) {
         const ParseTarget target{[&](const AdapterRecord& record) { records.push_back(record); },

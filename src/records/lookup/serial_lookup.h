@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <list>
 #include <map>
 #include <optional>
 #include <set>
@@ -50,7 +51,10 @@ private:
     std::set<std::string> links_of(const std::set<std::string>& searched_now);
 
     std::vector<LookupFile> files_;
-    std::map<std::uint32_t, std::vector<AdapterRecord>> parsed_;
+    // The records of the few files read last: a chain's neighbours are in the
+    // same or the next file, and a batch of thousands touches most of a
+    // year's files, whose records all kept would outgrow a 32-bit program.
+    std::list<std::pair<std::uint32_t, std::vector<AdapterRecord>>> parsed_;  // the last read first
     using Place = std::pair<std::uint32_t, std::uint32_t>;  // file, line of "Old SN"
     std::map<Place, FoundRun> runs_;
     // The runs found, by their new and by their old serial number: a returned
