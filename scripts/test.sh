@@ -9,9 +9,8 @@
 #
 # The steps run one after another; only the emulated machine's image, which
 # is mostly downloading and unpacking, is made in the background beside them.
-# (Steps side by side were tried: on two cores they took longer in all, cost
-# the window fuzzers most of their messages, and on one machine ran past the
-# CI's time limit; docs/testing.md.) Every step's output is shown as it comes
+# (Steps side by side were tried: on two cores they took longer in all, and on
+# one machine ran past the CI's time limit; docs/testing.md.) Every step's output is shown as it comes
 # and kept in its own log under build/test-logs/; "== NAME: passed (N s)" or
 # "== NAME: FAILED (N s)" ends it. A step still running when the run's time
 # (TEST_TIME_LIMIT_SECONDS, default 4800) is up is stopped and fails by name,
