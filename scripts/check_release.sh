@@ -14,7 +14,7 @@ PROGTOOL_COMMIT=$(bash scripts/release_commit.sh)
 export PROGTOOL_COMMIT
 
 sums_of() {  # sums_of TREE: the release's files with their SHA-256, by name
-  (cd "$1/build/release" && sha256sum x86_64/progtool.exe i686/progtool32.exe stage/*/* progtool-*-windows.zip)
+  (cd "$1/build/release" && sha256sum stage/*/* progtool-*-windows.zip)
 }
 
 copy=$(mktemp -d /tmp/progtool-release-copy.XXXXXX)
@@ -28,15 +28,21 @@ localedef -i de_DE -f UTF-8 "$locales/de_DE.UTF-8"
 first_builder=(env -u LANGUAGE LC_ALL=C TZ=UTC)
 second_builder=(env LOCPATH="$locales" LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 LANGUAGE=de TZ=Pacific/Kiritimati)
 
-echo "check_release: first build in $root (${first_builder[*]:1}, umask 022)"
-(umask 022 && "${first_builder[@]}" cmake --workflow --preset release)
+# With CHECK_RELEASE_FROM_TEST_BUILDS=1 (the test command, after its Windows
+# builds) the first release takes its programs from the test builds, so that
+# the programs shipped are the ones the suites ran; the second, from scratch,
+# must give the same bytes.
+from_test_builds=${CHECK_RELEASE_FROM_TEST_BUILDS:-}
+echo "check_release: first build in $root (${first_builder[*]:1}, umask 022$([[ $from_test_builds != 1 ]] ||
+  echo ", programs from the test builds build/x86_64 and build/i686"))"
+(umask 022 && RELEASE_FROM_TEST_BUILDS=$from_test_builds "${first_builder[@]}" cmake --workflow --preset release)
 first=$(sums_of "$root")
 
 tree="$copy/tree"
 mkdir -p "$tree"
 git ls-files -z --cached --others --exclude-standard | tar -c --null -T - | tar -x -C "$tree"
 echo "check_release: second build in $tree (${second_builder[*]:1}, umask 077)"
-(cd "$tree" && umask 077 && "${second_builder[@]}" cmake --workflow --preset release)
+(cd "$tree" && umask 077 && RELEASE_FROM_TEST_BUILDS= "${second_builder[@]}" cmake --workflow --preset release)
 second=$(sums_of "$tree")
 
 printf 'check_release: first build (%s)\n%s\n' "$root" "$first"

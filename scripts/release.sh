@@ -13,6 +13,13 @@
 # are built without time stamps or folder names, the guide's pictures are
 # taken on a stopped clock (libfaketime) in a fixed time zone and locale, and
 # the archive's entries carry the commit's time (SOURCE_DATE_EPOCH overrides it).
+#
+# RELEASE_FROM_TEST_BUILDS=1 takes the programs from the test builds
+# build/x86_64 and build/i686 (brought up to date) instead of fresh trees: the
+# release presets inherit theirs unchanged, so the bytes are the same, and
+# scripts/check_release.sh compares them with a release made from scratch.
+# The test command uses it so that the programs its suites ran are the ones
+# shipped, and are not built twice.
 set -euo pipefail
 # The builder's language does not reach the release: Wine words and sizes the
 # guide's dialogs in it (a German "Abbrechen" button is wider than "Cancel"),
@@ -37,6 +44,11 @@ commit=$(bash scripts/release_commit.sh)
 epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || true)}
 [[ -n $epoch ]] || { echo "release: no commit time: set SOURCE_DATE_EPOCH" >&2; exit 1; }
 folder="progtool-$release"
+if [[ ${RELEASE_FROM_TEST_BUILDS:-} == 1 ]]; then
+  x86_64_preset=x86_64 i686_preset=i686 x86_64_tree=build/x86_64 i686_tree=build/i686
+else
+  x86_64_preset=release-x86_64 i686_preset=release-i686 x86_64_tree=$out/x86_64 i686_tree=$out/i686
+fi
 archive="$out/$folder-windows.zip"
 stage="$out/stage/$folder"
 echo "release: progtool $release from commit $commit, archive times from $(date -u -d "@$epoch" '+%F %T') UTC"
@@ -46,10 +58,10 @@ mkdir -p "$out/guide/pictures" "$stage"
 
 step "checking that the guide answers every text the station shows" \
   python3 tools/check_guide_messages.py package/guide.json .
-step "building progtool.exe and progtool-records.exe (64-bit)" \
-  env BUILD_TARGETS="progtool progtool-records ftd2xx_sim progtool_guide" bash scripts/build.sh release-x86_64
-step "building progtool32.exe and progtool-records32.exe (32-bit)" \
-  env BUILD_TARGETS="progtool progtool-records" bash scripts/build.sh release-i686
+step "building progtool.exe and progtool-records.exe (64-bit, in $x86_64_tree)" \
+  env BUILD_TARGETS="progtool progtool-records ftd2xx_sim progtool_guide" bash scripts/build.sh "$x86_64_preset"
+step "building progtool32.exe and progtool-records32.exe (32-bit, in $i686_tree)" \
+  env BUILD_TARGETS="progtool progtool-records" bash scripts/build.sh "$i686_preset"
 
 take_pictures() {
   # A private display for the same pictures on every machine, and a Wine
@@ -69,11 +81,21 @@ take_pictures() {
     # shellcheck source=wine_env.sh
     . scripts/wine_env.sh
     # Only the wall clock stops: waits and time-outs run on the real one.
-    env TZ=UTC LD_PRELOAD="$faketime_lib" FAKETIME_TIMESTAMP_FILE="$root/$clock" FAKETIME_NO_CACHE=1 \
+    # The picture taker bounds each step (GUIDE_STEP_LIMIT_SECONDS); the whole
+    # of it is bounded here too, in case it cannot even do that.
+    local rc=0
+    # (timeout outside libfaketime: its timer must run on the real clock.)
+    timeout --kill-after=10 "${GUIDE_TIME_LIMIT_SECONDS:-900}" \
+      env TZ=UTC LD_PRELOAD="$faketime_lib" FAKETIME_TIMESTAMP_FILE="$root/$clock" FAKETIME_NO_CACHE=1 \
       FAKETIME_DONT_FAKE_MONOTONIC=1 \
-      "$WINE64" "$root/$out/x86_64/tests/e2e/progtool_guide.exe" "$root/$out/x86_64/progtool.exe" \
-      "$root/$out/x86_64/sim/FTD2XX.DLL" "$root/$out/guide/work" "$root/$out/guide/pictures" "$root/$plan" \
-      "$root/$clock"
+      "$WINE64" "$root/$x86_64_tree/tests/e2e/progtool_guide.exe" "$root/$x86_64_tree/progtool.exe" \
+      "$root/$x86_64_tree/sim/FTD2XX.DLL" "$root/$out/guide/work" "$root/$out/guide/pictures" "$root/$plan" \
+      "$root/$clock" || rc=$?
+    if ((rc == 124 || rc == 137)); then
+      echo "release: the guide's pictures were not done within ${GUIDE_TIME_LIMIT_SECONDS:-900} s: stopped" \
+        "(the last step it named is above)" >&2
+    fi
+    return "$rc"
   )
 }
 step "taking the guide's pictures under Wine (each step as the guide words it)" take_pictures
@@ -82,8 +104,8 @@ step "writing the guide" python3 tools/make_guide.py page package/guide.json pac
 
 # Texts for the line PC, with Windows line ends whatever the checkout has.
 crlf() { sed -e 's/\r$//' -e 's/$/\r/'; }
-cp "$out/x86_64/progtool.exe" "$out/x86_64/progtool-records.exe" \
-  "$out/i686/progtool32.exe" "$out/i686/progtool-records32.exe" "$stage/"
+cp "$x86_64_tree/progtool.exe" "$x86_64_tree/progtool-records.exe" \
+  "$i686_tree/progtool32.exe" "$i686_tree/progtool-records32.exe" "$stage/"
 sed -e "s/@RELEASE@/$release/g" -e "s/@COMMIT@/$commit/g" package/README.txt | crlf >"$stage/README.txt"
 crlf <package/line-pc.reg >"$stage/line-pc.reg"
 step "importing line-pc.reg into a fresh Wine prefix" bash scripts/check_line_pc_reg.sh "$stage/line-pc.reg"

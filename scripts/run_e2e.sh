@@ -15,7 +15,7 @@ build="${1:-$root/build/x86_64}"
 [ $# -gt 0 ] && shift
 [ -f "$build/CTestTestfile.cmake" ] || { echo "run_e2e: $build is no configured build folder" >&2; exit 2; }
 start=$(date +%s)
-ctest --test-dir "$build" -L e2e --output-on-failure "$@"
+ctest --test-dir "$build" -L e2e --output-on-failure --no-tests=error "$@"
 rc=$?
 echo "run_e2e: exit code $rc after $(( $(date +%s) - start )) s"
 exit $rc

@@ -143,7 +143,13 @@ passed = sum(v == "passed" for v in final.values())
 failed = sum(v == "failed" for v in final.values())
 again = sum(first[n] == "failed" and final[n] == "passed" for n in first)
 print("progtool32.exe: %d passed%s, %d failed" % (passed, " (%d on a second run)" % again if again else "", failed))
+sys.exit(0 if passed + failed else 3)
 PY
+    # A suite that ran no case tested nothing (a filter that matches none).
+    [ $? -ne 3 ] || { echo "run_e2e32: FAILED: no case ran"; rc=1; }
+else
+    echo "run_e2e32: FAILED: the suite left no results"
+    [ $rc -ne 0 ] || rc=1
 fi
 # The fuzzer's closing line, without the console's time stamp.
 fuzz_line=$(sed -n 's/^.*\(window-fuzz: progtool32\.exe: [0-9]* messages, [0-9]* failures\).*$/\1/p' "$io/console.log" | tail -n 1)

@@ -9,9 +9,13 @@ namespace {
 // Input reaches the program through its queue: give it time to take the
 // input, then wait until its thread is back in a message loop (a Program run
 // holds it for two seconds; a dialog's own loop answers at once).
+void settle(e2e::Station& st) {
+    if (!st.settle()) throw std::runtime_error("the station did not come back to its message loop within a minute");
+}
+
 void let_it_work(e2e::Station& st) {
     Sleep(300);
-    st.settle();
+    settle(st);
 }
 
 void click(e2e::Station& st, HWND control, const std::string& what) {
@@ -27,7 +31,7 @@ void click_ok(e2e::Station& st) {
     if (!ok) throw std::runtime_error("click OK: the dialog has no OK button");
     if (!ui::mouse_click(ok)) throw std::runtime_error("click OK: no mouse input");
     if (!ui::wait_gone(dialog, 5000)) throw std::runtime_error("click OK: the dialog stayed");
-    st.settle();
+    settle(st);
 }
 
 void keyboard(e2e::Station& st, const std::string& action, bool sent) {

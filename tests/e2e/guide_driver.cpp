@@ -13,24 +13,32 @@
 //
 // CLOCK_FILE, when given, is the file a fixed clock is read from (libfaketime's
 // FAKETIME_TIMESTAMP_FILE, set for the whole Wine command): the clock starts
-// at a fixed time and moves on by the two seconds of each Program run while
-// the station waits, so serial numbers and elapsed times are the same in every
-// build. Unix paths are taken as paths on Wine's Z: drive. Run by
-// scripts/release.sh.
+// at a fixed time and the simulated library moves it on by the two seconds of
+// a Program run inside each port cycle (FTSIM_CLOCK_FILE), so serial numbers
+// and elapsed times are the same in every build, however loaded the machine.
+// Unix paths are taken as paths on Wine's Z: drive. Run by scripts/release.sh.
+//
+// Every step has a time limit (GUIDE_STEP_LIMIT_SECONDS, default 180): a step
+// not done by then ends the run with exit code 3 and a line naming its scene
+// and step, the station stopped with it. Each step is named on standard output
+// as it starts, so that even a run stopped from outside shows where it was.
 #include "guide_actions.h"
 #include "station.h"
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -64,45 +72,76 @@ const std::map<std::string, Scene> kScenes = {
 const std::time_t kClockStart = 1740988800;  // 2025-03-03 08:00:00 UTC
 const int kRunSeconds = 2;                   // the wait of a Program run
 
-// The station's wall clock: stopped, moved on by hand.
-class Clock {
-public:
-    explicit Clock(path file) : file_(std::move(file)) { write(); }
-    void advance(int seconds) {
-        now_ += seconds;
-        write();
-    }
+// The station's wall clock: stopped at the start time; the simulated
+// library's port cycle moves it on.
+void start_clock(const path& file) {
+    if (file.empty()) return;
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S\n", std::gmtime(&kClockStart));
+    e2e::replace_file_whole(file, text);
+}
 
-private:
-    void write() const {
-        if (file_.empty()) return;
-        char text[32];
-        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S\n", std::gmtime(&now_));
-        e2e::replace_file_whole(file_, text);
-    }
-    path file_;
-    std::time_t now_ = kClockStart;
-};
-
-// Moves the clock on by a run's wait whenever the station cycles a port,
-// while the station sleeps, so that each run takes exactly its two seconds.
-class RunClock {
+// Ends the run when a step outlasts its limit: a wait that never ends (a
+// dialog that never comes, a station that never answers) must fail the
+// release by name, not hold it up. Waits on the real clock: the watchdog's
+// own thread reads no wall clock.
+class StepWatch {
 public:
-    RunClock(Clock& clock, const e2e::Station& st) : thread_([this, &clock, &st] {
-        size_t cycles = 0;
-        while (!stop_) {
-            size_t now = 0;
-            for (const auto& c : st.trace_calls()) now += c == "FT_CyclePort";
-            for (; cycles < now; ++cycles) clock.advance(kRunSeconds);
-            Sleep(20);
-        }
-    }) {}
-    ~RunClock() {
+    explicit StepWatch(DWORD limit_ms) : limit_ms_(limit_ms), wake_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+        thread_ = std::thread([this] { watch(); });
+    }
+    ~StepWatch() {
         stop_ = true;
+        SetEvent(wake_);
         thread_.join();
+        CloseHandle(wake_);
+    }
+    StepWatch(const StepWatch&) = delete;
+    StepWatch& operator=(const StepWatch&) = delete;
+
+    // A step begins: its name, and the station it drives (stopped on expiry).
+    void begin(const std::string& where, HANDLE station) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            where_ = where;
+            station_ = station;
+            ++step_;
+        }
+        std::printf("guide: %s\n", where.c_str());
+        std::fflush(stdout);
+        SetEvent(wake_);
+    }
+
+    std::string where() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return where_;
     }
 
 private:
+    void watch() {
+        while (!stop_) {
+            unsigned long long step = 0;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                step = step_;
+            }
+            if (WaitForSingleObject(wake_, limit_ms_) == WAIT_OBJECT_0) continue;
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (stop_ || step != step_ || step == 0) continue;
+            std::fprintf(stderr, "guide: %s: not done within %lu s; stopped\n", where_.c_str(),
+                         static_cast<unsigned long>(limit_ms_ / 1000));
+            std::fflush(stderr);
+            if (station_) TerminateProcess(station_, 0xDEAD);
+            TerminateProcess(GetCurrentProcess(), 3);
+        }
+    }
+
+    const DWORD limit_ms_;
+    HANDLE wake_;
+    std::mutex mutex_;
+    std::string where_;
+    HANDLE station_ = nullptr;
+    unsigned long long step_ = 0;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
@@ -135,33 +174,40 @@ void shot(const path& out, e2e::Station& st, const std::string& name) {
 // One scene: a station on its bench, started by the scene's first action.
 struct SceneRun {
     std::unique_ptr<e2e::Station> station;
-    std::unique_ptr<RunClock> run_clock;
 };
 
-void start(SceneRun& run, const std::string& scene_name, Clock& clock) {
+// The station alone runs on the stopped clock, which its simulated library
+// moves on at each port cycle.
+std::vector<std::pair<std::wstring, std::wstring>> clock_environment(const path& clock) {
+    if (clock.empty()) return {};
+    return {{L"FTSIM_CLOCK_FILE", clock.wstring()}, {L"FTSIM_CLOCK_STEP", std::to_wstring(kRunSeconds)}};
+}
+
+void start(SceneRun& run, const std::string& scene_name, const path& clock) {
     const auto scene = kScenes.find(scene_name);
     if (scene == kScenes.end()) throw std::runtime_error("no bench for scene " + scene_name);
     e2e::current_run_name = [scene_name] { return scene_name; };
     e2e::StationOptions options;
     options.scenario = scene->second.scenario;
     options.start = false;
+    options.env = clock_environment(clock);
     run.station = std::make_unique<e2e::Station>(options);
     if (scene->second.logs_blocked) e2e::write_file(run.station->dir() / "logs", "");
     if (!run.station->launch()) throw std::runtime_error("the station did not start: " + run.station->failure());
     SetForegroundWindow(run.station->window);
-    run.run_clock = std::make_unique<RunClock>(clock, *run.station);
-    run.station->settle();
+    if (!run.station->settle()) throw std::runtime_error("the station did not answer after its start");
 }
 
 void end(SceneRun& run) {
     if (!run.station) return;
-    run.run_clock.reset();
     while (run.station->has_dialog()) guide::perform(*run.station, "click OK");
     if (!run.station->close()) throw std::runtime_error("the station did not end");
     run.station.reset();
 }
 
-void follow(const path& plan_file, const path& out, Clock& clock) {
+HANDLE station_of(SceneRun& run) { return run.station ? run.station->process().handle() : nullptr; }
+
+void follow(const path& plan_file, const path& out, const path& clock, StepWatch& watch) {
     std::ifstream plan(plan_file);
     if (!plan) throw std::runtime_error("cannot read the plan");
     SceneRun run;
@@ -175,15 +221,19 @@ void follow(const path& plan_file, const path& out, Clock& clock) {
         if (doing && !acting && run.station) lines_before = run.station->lines().size();
         acting = doing;
         if (word == "scene") {
+            watch.begin(scene.empty() ? "the start" : "scene " + scene + ": its station ending", station_of(run));
             end(run);
             scene = rest;
         } else if (word == "step") {
             step = rest;
+            watch.begin("scene " + scene + ", step " + step, station_of(run));
         } else if (doing && rest == "start progtool.exe") {
             start(run, scene, clock);
+            // The same step, its time counted anew: the station to stop is known now.
+            watch.begin("scene " + scene + ", step " + step, station_of(run));
             lines_before = 0;
         } else if (!run.station) {
-            throw std::runtime_error("step " + step + ": \"" + line + "\" before the program was started");
+            throw std::runtime_error("\"" + line + "\" before the program was started");
         } else if (doing) {
             guide::perform(*run.station, rest);
         } else if (word == "expect") {
@@ -191,7 +241,7 @@ void follow(const path& plan_file, const path& out, Clock& clock) {
             const std::string key = rest.substr(0, cut), value = cut == std::string::npos ? "" : rest.substr(cut + 1);
             const std::string shown = guide::check(*run.station, key, value, lines_before);
             if (!shown.empty())
-                throw std::runtime_error("step " + step + ": the guide says " + key + " \"" + value +
+                throw std::runtime_error("the guide says " + key + " \"" + value +
                                          "\", the program shows \"" + shown + "\"");
         } else if (word == "shot") {
             shot(out, *run.station, step);
@@ -199,7 +249,14 @@ void follow(const path& plan_file, const path& out, Clock& clock) {
             throw std::runtime_error("a plan line the picture taker does not know: " + line);
         }
     }
+    watch.begin("scene " + scene + ": its station ending", station_of(run));
     end(run);
+}
+
+DWORD step_limit_ms() {
+    const char* text = std::getenv("GUIDE_STEP_LIMIT_SECONDS");
+    const long seconds = text ? std::strtol(text, nullptr, 10) : 0;
+    return static_cast<DWORD>(seconds > 0 ? seconds : 180) * 1000;
 }
 
 }  // namespace
@@ -218,8 +275,15 @@ int main(int argc, char** argv) {
     e2e::fs::create_directories(p.work_root, ec);
     e2e::fs::create_directories(out, ec);
     try {
-        Clock clock(argc > 6 ? e2e::path_argument(argv[6]) : path());
-        follow(e2e::path_argument(argv[5]), out, clock);
+        const path clock = argc > 6 ? e2e::path_argument(argv[6]) : path();
+        start_clock(clock);
+        StepWatch watch(step_limit_ms());
+        try {
+            follow(e2e::path_argument(argv[5]), out, clock, watch);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "guide: %s: %s\n", watch.where().c_str(), e.what());
+            return 1;
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "guide: %s\n", e.what());
         return 1;

@@ -10,12 +10,8 @@ work=$2
 rm -rf "$work"
 mkdir -p "$work/A/logs"
 cd "$work" || exit 2
-failures=0
-check() {  # check WHAT CONDITION...
-    local what=$1
-    shift
-    if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
+# shellcheck source=../../common/checks.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../common/checks.sh"
 
 log=A/logs/2024-03-15-10-00-00.log
 {
@@ -112,18 +108,31 @@ check "a report named with 250 characters is written (exit $code, $(cat err.txt)
 rm -f "$long"
 
 # Root creates files anywhere: the folder is made closed to another user.
+# That user must reach the program and the logs, which the clone's folder
+# may not let it (a 0700 home or mktemp folder): the case runs in a folder of
+# its own under the system's temporary folder, with a copy of the program.
 if [ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null; then
-    mkdir -p pm/rep2
-    echo "older report" > pm/rep2/r.csv
-    chmod 0666 pm/rep2/r.csv
-    chmod 0755 pm/rep2
-    chmod -R a+rX A
-    setpriv --reuid=65534 --regid=65534 --clear-groups "$program" A --csv pm/rep2/r.csv > out.txt 2> err.txt
-    code=$?
-    check "a report folder closed to the user is exit 2 (got $code)" test "$code" -eq 2
-    check "and names the folder: $(head -1 err.txt)" test "$(head -1 err.txt)" = \
-        "progtool-records: cannot create a temporary file in the folder pm/rep2 to write pm/rep2/r.csv: Permission denied"
-    check "the report is left as it was" test "$(cat pm/rep2/r.csv)" = "older report"
+    closed=$(mktemp -d "${TMPDIR:-/tmp}/records-cli-closed.XXXXXX")
+    chmod 0755 "$closed"
+    cp "$program" "$closed/progtool-records"
+    mkdir -p "$closed/A/logs" "$closed/pm/rep2"
+    cp "$log" "$closed/A/logs/"
+    echo "older report" > "$closed/pm/rep2/r.csv"
+    chmod 0666 "$closed/pm/rep2/r.csv"
+    chmod 0755 "$closed/pm/rep2"
+    chmod -R a+rX "$closed/A"
+    as_other() { (cd "$closed" && setpriv --reuid=65534 --regid=65534 --clear-groups "$@"); }
+    if ! as_other test -x ./progtool-records -a -r A/logs; then
+        echo "skipped: a folder closed to the user (user 65534 cannot reach $closed)"
+    else
+        as_other ./progtool-records A --csv pm/rep2/r.csv > out.txt 2> err.txt
+        code=$?
+        check "a report folder closed to the user is exit 2 (got $code)" test "$code" -eq 2
+        check "and names the folder: $(head -1 err.txt)" test "$(head -1 err.txt)" = \
+            "progtool-records: cannot create a temporary file in the folder pm/rep2 to write pm/rep2/r.csv: Permission denied"
+        check "the report is left as it was" test "$(cat "$closed/pm/rep2/r.csv")" = "older report"
+    fi
+    rm -rf "$closed"
 else
     echo "skipped: a folder closed to the user (needs root and setpriv to act as another user)"
 fi

@@ -1,0 +1,53 @@
+// The stopped clock of the guide's pictures moves on inside each port cycle;
+// a wrong sum would put wrong serial numbers and times into the guide.
+#include "cycle_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+TEST(CycleClock, AddsSecondsAcrossEveryCalendarEdge) {
+    const struct {
+        const char* stamp;
+        long long seconds;
+        const char* expected;
+    } cases[] = {
+        {"2025-03-03 08:00:00\n", 2, "2025-03-03 08:00:02\n"},
+        {"2025-03-03 08:00:58", 2, "2025-03-03 08:01:00\n"},
+        {"2025-12-31 23:59:59\n", 2, "2026-01-01 00:00:01\n"},
+        {"2024-02-28 23:59:59\n", 1, "2024-02-29 00:00:00\n"},   // leap year
+        {"2100-02-28 23:59:59\n", 1, "2100-03-01 00:00:00\n"},   // no leap day in 2100
+        {"2025-03-03 00:00:01\r\n", -2, "2025-03-02 23:59:59\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sim::stamp_plus_seconds(c.stamp, c.seconds), c.expected) << c.stamp;
+}
+
+TEST(CycleClock, RefusesWhatIsNoStamp) {
+    for (const char* text : {"", "\n", "2025-03-03", "2025-13-03 08:00:00", "2025-03-03 08:00:00 x", "@2025-03-03 08:00:00"})
+        EXPECT_FALSE(sim::stamp_plus_seconds(text, 2)) << text;
+}
+
+TEST(CycleClock, MovesTheFileOnWholeAndSaysWhyNot) {
+    const auto dir = std::filesystem::temp_directory_path() / ("cycle_clock_test." + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "clock";
+    std::ofstream(file) << "2025-03-03 08:00:04\n";
+    EXPECT_FALSE(sim::advance_clock_file(file, 2));
+    std::ostringstream text;
+    text << std::ifstream(file).rdbuf();
+    EXPECT_EQ(text.str(), "2025-03-03 08:00:06\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "clock.next"));
+
+    std::ofstream(file, std::ios::trunc) << "";
+    EXPECT_EQ(sim::advance_clock_file(file, 2), "the clock file " + file.string() + " holds no time stamp");
+    EXPECT_TRUE(sim::advance_clock_file(dir / "none", 2).has_value());
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
