@@ -44,10 +44,19 @@ commit=$(bash scripts/release_commit.sh)
 epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || true)}
 [[ -n $epoch ]] || { echo "release: no commit time: set SOURCE_DATE_EPOCH" >&2; exit 1; }
 folder="progtool-$release"
+# build_programs PRESET TREE TARGETS: fresh trees are configured and built;
+# the test builds are only brought up to date (configuring them again could
+# change a file of a suite running from them meanwhile).
 if [[ ${RELEASE_FROM_TEST_BUILDS:-} == 1 ]]; then
   x86_64_preset=x86_64 i686_preset=i686 x86_64_tree=build/x86_64 i686_tree=build/i686
+  build_programs() {
+    [[ -f $2/CMakeCache.txt ]] || { echo "release: no test build in $2 (cmake --workflow --preset $1)" >&2; return 1; }
+    # shellcheck disable=SC2086 # the targets are words
+    cmake --build "$2" --target $3
+  }
 else
   x86_64_preset=release-x86_64 i686_preset=release-i686 x86_64_tree=$out/x86_64 i686_tree=$out/i686
+  build_programs() { env BUILD_TARGETS="$3" bash scripts/build.sh "$1"; }
 fi
 archive="$out/$folder-windows.zip"
 stage="$out/stage/$folder"
@@ -59,9 +68,9 @@ mkdir -p "$out/guide/pictures" "$stage"
 step "checking that the guide answers every text the station shows" \
   python3 tools/check_guide_messages.py package/guide.json .
 step "building progtool.exe and progtool-records.exe (64-bit, in $x86_64_tree)" \
-  env BUILD_TARGETS="progtool progtool-records ftd2xx_sim progtool_guide" bash scripts/build.sh "$x86_64_preset"
+  build_programs "$x86_64_preset" "$x86_64_tree" "progtool progtool-records ftd2xx_sim progtool_guide"
 step "building progtool32.exe and progtool-records32.exe (32-bit, in $i686_tree)" \
-  env BUILD_TARGETS="progtool progtool-records" bash scripts/build.sh "$i686_preset"
+  build_programs "$i686_preset" "$i686_tree" "progtool progtool-records"
 
 take_pictures() {
   # A private display for the same pictures on every machine, and a Wine
