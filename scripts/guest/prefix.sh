@@ -3,7 +3,7 @@
 # 32-bit half, so a 64-bit test driver can drive the 32-bit program), with
 # Wine's X11 "Managed"=N as on the host: without a window manager Wine would
 # otherwise wait at every hidden top-level window; and Wine's crash debugger
-# off, as on the host. Run by the build (scripts/guest/guest.cmake) when the
+# off, and Wine's Marlett font in its Fonts folder, as on the host. Run by the build (scripts/guest/guest.cmake) when the
 # image or this script has changed.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -15,6 +15,11 @@ io="$out/io-prefix"
 rm -rf "$io"
 mkdir -p "$io"
 cp "$here/guest_env.sh" "$io/"
+# Wine's Marlett font, which draws the title bar's glyphs: the guest's Wine
+# loads no font of its data folder, as on the host (scripts/wine_session.sh).
+marlett=/usr/share/wine/fonts/marlett.ttf
+[ -f "$marlett" ] || { echo "prefix: $marlett is missing (fonts-wine: bash scripts/setup.sh)" >&2; exit 1; }
+cp "$marlett" "$io/"
 cat >"$io/job.sh" <<'JOB'
 . /io/guest_env.sh
 rm -rf "$WINEPREFIX"
@@ -35,7 +40,10 @@ for key in 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
     timeout 300 wine reg add "$key" /v Auto /d 1 /f
 done
 timeout 300 wineserver -w
+mark "Marlett font"
+cp /io/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 ok=1
+[ -f "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf" ] || ok=0
 [ -f "$WINEPREFIX/system.reg" ] || ok=0
 [ -d "$WINEPREFIX/drive_c/windows/syswow64" ] || ok=0
 grep -q '"Managed"="N"' "$WINEPREFIX/user.reg" || ok=0
