@@ -102,6 +102,7 @@ step() {
     exit "$rc"
   ) &
   wait "$!" || rc=$?
+  rm -f "$running"
   running=
   if [[ -s $log.times ]]; then
     read -r user system < <(sed -n 2p "$log.times" | sed 's/\([0-9]*\)m\([0-9.]*\)s/\1 \2/g' |
