@@ -1,5 +1,7 @@
 #include "cycle_clock.h"
 
+#include <cctype>
+#include <cstddef>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -52,15 +54,26 @@ bool replace_whole(const std::filesystem::path& file, const std::string& text) {
 }  // namespace
 
 std::optional<std::string> stamp_plus_seconds(const std::string& stamp, long long seconds) {
-    int year = 0;
-    unsigned month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    char rest = 0;
-    if (std::sscanf(stamp.c_str(), "%4d-%2u-%2u %2u:%2u:%2u%c", &year, &month, &day, &hour, &minute, &second,
-                    &rest) < 6 ||
-        month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59)
+    // "YYYY-MM-DD HH:MM:SS", then nothing but the line's end.
+    static const char kShape[] = "dddd-dd-dd dd:dd:dd";
+    const std::size_t length = sizeof kShape - 1;
+    if (stamp.size() < length) return std::nullopt;
+    for (std::size_t i = 0; i < length; ++i)
+        if (kShape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(stamp[i])) : stamp[i] != kShape[i])
+            return std::nullopt;
+    const std::string rest = stamp.substr(length);
+    if (!rest.empty() && rest != "\n" && rest != "\r\n") return std::nullopt;
+    const auto field = [&stamp](std::size_t at, std::size_t digits) {
+        long long value = 0;
+        for (std::size_t i = at; i < at + digits; ++i) value = value * 10 + (stamp[i] - '0');
+        return value;
+    };
+    const long long year = field(0, 4), month = field(5, 2), day = field(8, 2);
+    const long long hour = field(11, 2), minute = field(14, 2), second = field(17, 2);
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
-    if (rest != 0 && rest != '\n' && rest != '\r') return std::nullopt;
-    long long total = days_from_civil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second + seconds;
+    const long long total = days_from_civil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
+                            hour * 3600 + minute * 60 + second + seconds;
     long long days = total / 86400, in_day = total % 86400;
     if (in_day < 0) {
         in_day += 86400;
@@ -70,8 +83,9 @@ std::optional<std::string> stamp_plus_seconds(const std::string& stamp, long lon
     unsigned m = 0, d = 0;
     civil_from_days(days, y, m, d);
     char text[40];
-    std::snprintf(text, sizeof text, "%04lld-%02u-%02u %02lld:%02lld:%02lld\n", y, m, d, in_day / 3600,
-                  in_day / 60 % 60, in_day % 60);
+    const int written = std::snprintf(text, sizeof text, "%04lld-%02u-%02u %02lld:%02lld:%02lld\n", y, m, d,
+                                      in_day / 3600, in_day / 60 % 60, in_day % 60);
+    if (written <= 0 || static_cast<std::size_t>(written) >= sizeof text) return std::nullopt;
     return std::string(text);
 }
 

@@ -41,7 +41,7 @@ Sink trace_file_sink(const char* path) {
 // inside the call: the station's wait after the cycle then ends on the moved
 // clock. A clock that cannot be moved is a note in the trace file (the sink
 // runs under the engine's lock, so not through Engine::note).
-Sink cycle_clock_sink(const std::filesystem::path& clock, const char* step_text, Sink next) {
+Sink cycle_clock_sink(const std::filesystem::path& clock, const char* step_text, const Sink& next) {
     const long long step = std::strtoll(step_text ? step_text : "", nullptr, 10);
     return [clock, step, next](const std::string& line) {
         std::optional<std::string> failed;
