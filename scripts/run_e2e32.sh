@@ -14,6 +14,12 @@
 # default the time); its last line `window-fuzz: progtool32.exe: N messages,
 # N failures` closes the output. Everything runs in one boot of the guest,
 # bounded by E2E32_LIMIT seconds (default 3600).
+#
+# On a host of 8 cores or more the suite's cases are shared out over
+# E2E32_SHARDS guests (default 2 there, 1 below) that boot side by side, each
+# with its part of the host's cores (gtest's own sharding: every case runs in
+# exactly one); the code-page 932 cases run in the first, the window fuzzer in
+# the last. The results of all are counted together.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 i686="${E2E32_I686_BUILD:-$root/build/i686}"
@@ -21,23 +27,8 @@ x86_64="${E2E32_X86_64_BUILD:-$root/build/x86_64}"
 # shellcheck source=guest/prepare.sh
 . "$root/scripts/guest/prepare.sh"
 
-guest_prepare e2e32 "$i686/progtool32.exe" "$i686/sim/FTD2XX.DLL" "$i686/progtool-records32.exe" \
-    "$i686/tests/runtime/runtime_probe.exe" \
-    "$i686/tests/runtime/crash_probe.exe" "$x86_64/tests/e2e/progtool_e2e.exe" "$x86_64/tests/e2e/e2e_fixture.exe" \
-    "$x86_64/tests/e2e/window_fuzz.exe" "$root/sim/scenarios" || exit $?
-io="$GUEST_IO"
-printf '%q ' "$@" >"$io/gtest-args"
-# The whole suite (no gtest options) includes the code-page 932 cases.
-[ $# -eq 0 ] && : >"$io/with-cp932"
-# Wine takes the code page from the locale: a Japanese one (code page 932) for
-# the dialog-title cases, compiled here since the guest has none.
-rm -rf "$io/locale"
-mkdir -p "$io/locale"
-localedef -i ja_JP -f UTF-8 "$io/locale/ja_JP.UTF-8" || exit 1
-# The window fuzzer's short run after the suite: seconds and seed.
-echo "${E2E32_FUZZ_SECONDS:-120} ${E2E32_FUZZ_SEED:-$(date +%s)}" >"$io/fuzz-args"
-
-cat >"$io/job.sh" <<'JOB'
+cat_job() {
+cat <<'JOB'
 . /io/guest_env.sh
 wineserver -p
 run=$(local_copy progtool32.exe FTD2XX.DLL progtool-records32.exe progtool_e2e.exe e2e_fixture.exe scenarios runtime_probe.exe \
@@ -65,9 +56,17 @@ export E2E_TIME_SCALE=${E2E_TIME_SCALE:-6}
 mkdir -p "$E2E_WORK_DIR"
 # A small file system of its own for the tests of a full disk, as on the host.
 mkdir -p /tmp/full-disk && mount -t tmpfs -o size=256k,mode=0777 tmpfs /tmp/full-disk && export E2E_FULL_DISK=/tmp/full-disk
-mark "suite starting"
 eval "set -- $(cat /io/gtest-args)"
-run_wine $run/progtool_e2e.exe --gtest_color=no --gtest_output=xml:/io/results.xml "$@"
+# This guest's share of the cases, by gtest's own sharding.
+if [ -f /io/shard ]; then
+    read shard_index shard_count </io/shard
+    mark "suite starting (cases of share $shard_index of $shard_count)"
+    GTEST_SHARD_INDEX=$shard_index GTEST_TOTAL_SHARDS=$shard_count \
+        run_wine $run/progtool_e2e.exe --gtest_color=no --gtest_output=xml:/io/results.xml "$@"
+else
+    mark "suite starting"
+    run_wine $run/progtool_e2e.exe --gtest_color=no --gtest_output=xml:/io/results.xml "$@"
+fi
 rc=$?
 mark "suite ended with exit code $rc"
 # Under emulation Wine itself now and then fails a process (once in about
@@ -99,7 +98,9 @@ if [ -f /io/with-cp932 ]; then
     mark "code page 932 cases ended with exit code $cp932"
     [ $cp932 -eq 0 ] || rc=$cp932
 fi
-# The window fuzzer, a short run on the 32-bit program in the same boot.
+# The window fuzzer, a short run on the 32-bit program in the same boot (in
+# the last guest when there are several).
+[ -f /io/fuzz-args ] || exit $rc
 read fuzz_seconds fuzz_seed </io/fuzz-args
 wineserver -p
 mark "window fuzzer: $fuzz_seconds s, seed $fuzz_seed"
@@ -111,13 +112,61 @@ mark "window fuzzer ended with exit code $fuzz_rc"
 [ $rc -ne 0 ] || rc=$fuzz_rc
 exit $rc
 JOB
-
+}
+write_job() { cat_job >"$1/job.sh"; }
+shards=${E2E32_SHARDS:-$(($(nproc) >= 8 ? 2 : 1))}
+((shards >= 1)) || shards=1
+export GUEST_CPUS=${GUEST_CPUS:-$(( $(nproc) / shards > 2 ? $(nproc) / shards : 2 ))}
+fuzz_args="${E2E32_FUZZ_SECONDS:-120} ${E2E32_FUZZ_SEED:-$(date +%s)}"
+ios=()
+for ((shard = 0; shard < shards; ++shard)); do
+    guest_prepare "e2e32-$shard" "$i686/progtool32.exe" "$i686/sim/FTD2XX.DLL" "$i686/progtool-records32.exe" \
+        "$i686/tests/runtime/runtime_probe.exe" \
+        "$i686/tests/runtime/crash_probe.exe" "$x86_64/tests/e2e/progtool_e2e.exe" "$x86_64/tests/e2e/e2e_fixture.exe" \
+        "$x86_64/tests/e2e/window_fuzz.exe" "$root/sim/scenarios" || exit $?
+    io="$GUEST_IO"
+    ios+=("$io")
+    printf '%q ' "$@" >"$io/gtest-args"
+    ((shards == 1)) || echo "$shard $shards" >"$io/shard"
+    # The whole suite (no gtest options) includes the code-page 932 cases.
+    if [ $# -eq 0 ] && ((shard == 0)); then
+        : >"$io/with-cp932"
+        # Wine takes the code page from the locale: a Japanese one (code page
+        # 932) for the dialog-title cases, compiled here since the guest has none.
+        mkdir -p "$io/locale"
+        localedef -i ja_JP -f UTF-8 "$io/locale/ja_JP.UTF-8" || exit 1
+    else
+        mkdir -p "$io/locale"
+    fi
+    # The window fuzzer's short run after the suite, in the last guest: seconds and seed.
+    ((shard < shards - 1)) || echo "$fuzz_args" >"$io/fuzz-args"
+    write_job "$io"
+done
 start=$(date +%s)
-bash "$root/scripts/guest/run.sh" "$io" "${E2E32_LIMIT:-3600}"
-rc=$?
-echo "run_e2e32: exit code $rc after $(( $(date +%s) - start )) s (guest boot included)"
-if [ -f "$io/results.xml" ]; then
-    python3 - "$io/results.xml" "$io/results-rerun.xml" "$io/results-cp932.xml" <<'PY'
+rc=0
+if ((shards == 1)); then
+    bash "$root/scripts/guest/run.sh" "${ios[0]}" "${E2E32_LIMIT:-3600}" || rc=$?
+else
+    # Side by side, each guest's lines marked with its number.
+    pids=()
+    for ((shard = 0; shard < shards; ++shard)); do
+        (
+            bash "$root/scripts/guest/run.sh" "${ios[shard]}" "${E2E32_LIMIT:-3600}" 2>&1 | sed -u "s/^/[guest $shard] /"
+            exit "${PIPESTATUS[0]}"
+        ) &
+        pids+=($!)
+    done
+    for pid in "${pids[@]}"; do
+        shard_rc=0
+        wait "$pid" || shard_rc=$?
+        [ "$shard_rc" = 0 ] || rc=$shard_rc
+    done
+fi
+echo "run_e2e32: exit code $rc after $(( $(date +%s) - start )) s (guest boot included, $shards guest(s) of $GUEST_CPUS cores)"
+results=()
+for io in "${ios[@]}"; do results+=("$io/results.xml" "$io/results-rerun.xml" "$io/results-cp932.xml"); done
+if [ -f "${ios[0]}/results.xml" ]; then
+    python3 - "${results[@]}" <<'PY'
 import os, sys, xml.etree.ElementTree as ET
 def outcomes(path):
     '''name -> "passed" / "failed" / "skipped" for every case that ran'''
@@ -129,14 +178,20 @@ def outcomes(path):
         result[name] = ("failed" if c.find("failure") is not None
                         else "skipped" if c.find("skipped") is not None else "passed")
     return result
-first = outcomes(sys.argv[1])
-second = outcomes(sys.argv[2]) if os.path.exists(sys.argv[2]) else {}
-final = dict(first)
-final.update(second)
-if os.path.exists(sys.argv[3]):
-    # Cases of their own run: a skip in the main run is no result.
-    final.update((n, v) for n, v in outcomes(sys.argv[3]).items() if v != "skipped")
-    first.update((n, v) for n, v in outcomes(sys.argv[3]).items() if v == "failed")
+# Per guest: its suite's results, those of its second run, those of its
+# code-page 932 run (each file there or not).
+first, final = {}, {}
+for at in range(1, len(sys.argv), 3):
+    suite, rerun, cp932 = sys.argv[at:at + 3]
+    mine = outcomes(suite) if os.path.exists(suite) else {}
+    first.update(mine)
+    final.update(mine)
+    if os.path.exists(rerun):
+        final.update(outcomes(rerun))
+    if os.path.exists(cp932):
+        # Cases of their own run: a skip in the main run is no result.
+        final.update((n, v) for n, v in outcomes(cp932).items() if v != "skipped")
+        first.update((n, v) for n, v in outcomes(cp932).items() if v == "failed")
 for name in sorted(n for n in first if first[n] == "failed"):
     print("run_e2e32: FAILED %s%s" % (name, ", passed on its second run" if final[name] == "passed" else ""))
 passed = sum(v == "passed" for v in final.values())
@@ -152,11 +207,12 @@ else
     [ $rc -ne 0 ] || rc=1
 fi
 # The fuzzer's closing line, without the console's time stamp.
-fuzz_line=$(sed -n 's/^.*\(window-fuzz: progtool32\.exe: [0-9]* messages, [0-9]* failures\).*$/\1/p' "$io/console.log" | tail -n 1)
+fuzz_io=${ios[-1]}
+fuzz_line=$(sed -n 's/^.*\(window-fuzz: progtool32\.exe: [0-9]* messages, [0-9]* failures\).*$/\1/p' "$fuzz_io/console.log" | tail -n 1)
 if [ -n "$fuzz_line" ]; then
     echo "$fuzz_line"
 else
-    echo "window-fuzz: progtool32.exe: the fuzzer did not finish (exit code $(cat "$io/fuzz-rc" 2>/dev/null || echo none))"
+    echo "window-fuzz: progtool32.exe: the fuzzer did not finish (exit code $(cat "$fuzz_io/fuzz-rc" 2>/dev/null || echo none))"
     [ $rc -ne 0 ] || rc=1
 fi
 exit $rc

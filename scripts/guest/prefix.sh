@@ -27,18 +27,29 @@ mark "wineboot -i"
 timeout 1200 wine wineboot -i >/tmp/wineboot.log 2>&1
 echo "wineboot: exit code $?"
 timeout 300 wineserver -w
-mark "registry: X11 Managed=N"
-timeout 300 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
-# A crash ends the program at once with its address on the console, instead of
-# winedbg's crash dialog waiting for a click: a debugger command that cannot
-# start, and Auto=1 (with 0 Wine first asks in a message box). Both registry
-# views: a 32-bit program reads the one under Wow6432Node.
-mark "registry: crash debugger off (AeDebug Debugger=false, Auto=1)"
-for key in 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
-           'HKLM\Software\Wow6432Node\Microsoft\Windows NT\CurrentVersion\AeDebug'; do
-    timeout 300 wine reg add "$key" /v Debugger /d false /f
-    timeout 300 wine reg add "$key" /v Auto /d 1 /f
-done
+# The registry settings in one import (each Wine process costs about 30 s
+# under emulation): X11 Managed=N; and a crash ends the program at once with
+# its address on the console, instead of winedbg's crash dialog waiting for a
+# click: a debugger command that cannot start, and Auto=1 (with 0 Wine first
+# asks in a message box). Both registry views: a 32-bit program reads the one
+# under Wow6432Node.
+mark "registry: X11 Managed=N; crash debugger off (AeDebug Debugger=false, Auto=1)"
+cat >/tmp/prefix.reg <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="N"
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\AeDebug]
+"Debugger"="false"
+"Auto"="1"
+
+[HKEY_LOCAL_MACHINE\Software\Wow6432Node\Microsoft\Windows NT\CurrentVersion\AeDebug]
+"Debugger"="false"
+"Auto"="1"
+REG
+timeout 300 wine reg import 'Z:\tmp\prefix.reg'
+echo "reg import: exit code $?"
 timeout 300 wineserver -w
 mark "Marlett font"
 cp /io/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
