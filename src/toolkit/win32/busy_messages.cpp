@@ -61,9 +61,9 @@ WhileBusy while_busy(UINT message, WPARAM wparam) {
 
 // While the form is busy, its thread answers what other programs send (the
 // session's end must have an answer within 5 s). Such a message that would
-// start something, or one it leads to inside our windows (a sent
-// WM_NCLBUTTONDBLCLK makes the window send itself WM_SYSCOMMAND), does not
-// act then: no handler or loop starts inside another, and the sender has its
+// start something, or one it leads to inside our windows (the system's
+// handling of a sent message may send the window another), does not act
+// then: no handler or loop starts inside another, and the sender has its
 // answer at once. The station's own messages during a run are not sent from
 // another thread and pass as ever.
 bool kept_from_busy_form(const Form& form, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
