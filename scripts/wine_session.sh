@@ -46,6 +46,13 @@ display_works() {
     esac
 }
 
+# A window manager names itself on the root window (EWMH). Without xprop we
+# cannot tell, and take the caller's display for a desktop that has one.
+window_manager_runs() {
+    command -v xprop >/dev/null 2>&1 || return 0
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
 # start_xvfb: a private display; sets DISPLAY and xvfb_pid.
 start_xvfb() {
     command -v Xvfb >/dev/null 2>&1 || { echo "wine_session: Xvfb is not installed" >&2; return 1; }
@@ -157,12 +164,13 @@ start() {
     start_server
     crash_debugger_off
 
-    # On a private Xvfb there is no window manager. Wine then waits up to 2 s
-    # for a manager that never answers whenever a top-level window is hidden
-    # or destroyed (every message box, every program end) unless it treats its
-    # windows as unmanaged. On the user's own display the manager does its job.
-    local managed=Y
-    [ -n "$xvfb_pid" ] && managed=N
+    # Without a window manager (a private Xvfb, or a caller's display that has
+    # none) Wine waits up to 2 s for a manager that never answers whenever a
+    # top-level window is hidden or destroyed (every message box, every
+    # program end: 2,008-2,026 ms from Close to the end) unless it treats its
+    # windows as unmanaged. Where a manager runs, it does its job.
+    local managed=N
+    [ -z "$xvfb_pid" ] && window_manager_runs && managed=Y
     if ! grep -q "^\"Managed\"=\"$managed\"" "$WINEPREFIX/user.reg" 2>/dev/null; then
         timeout 60 "$wine64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$managed" /f </dev/null >/dev/null 2>&1
     fi

@@ -3,6 +3,8 @@
 #include "e2e_test.h"
 #include "expected_texts.h"
 
+#include <iostream>
+
 namespace e2e {
 namespace {
 
@@ -30,6 +32,7 @@ TEST_P(Closing, EndsWithExitCodeZero) {
     Station st(one_device(0x121));
     ASSERT_STARTED(st);
     ASSERT_NO_FATAL_FAILURE(set_port_if(st, c.port_set));
+    const DWORD asked = GetTickCount();
     switch (c.how) {
     case How::CloseButton: ui::click_async(st.close_btn); break;
     case How::WmClose: PostMessageW(st.window, WM_CLOSE, 0, 0); break;
@@ -38,6 +41,7 @@ TEST_P(Closing, EndsWithExitCodeZero) {
     auto code = st.process().wait_exit(10000);
     ASSERT_TRUE(code.has_value()) << "still running"
                                   << (st.has_dialog() ? "; a dialog is up: " + ui::read_dialog(ui::dialogs_of(st.process().pid()).front()).text : "");
+    std::cout << "closing: " << c.name << ": ended " << GetTickCount() - asked << " ms after it was asked\n";
     EXPECT_EQ(*code, 0u);
     if (c.port_set) {
         // The log file was left to the system, with its first line.

@@ -26,6 +26,9 @@ TEST(LogFile, HoldsExactlyTheLinesOfTheSessionEndingInCrLf) {
     // reading it is allowed (the line's record report may run meanwhile).
     EXPECT_EQ(open_error(st.log_files().at(0)), DWORD(ERROR_SHARING_VIOLATION));
     EXPECT_EQ(open_error(st.log_files().at(0), GENERIC_READ), 0u);
+    // And each line is on the disk when its write returns, to survive a power cut.
+    EXPECT_EQ(ui::handle_writes_through(st.process(), st.log_files().at(0).wstring()), std::optional<bool>(true))
+        << "the station's handle to its log does not write through (nothing: no handle to it found)";
     ASSERT_EQ(st.close(), std::optional<DWORD>(0));
     EXPECT_EQ(st.log_content(), log_started_line("289") + record("A\\x0D\\x0AB\xe9", sn));
 }

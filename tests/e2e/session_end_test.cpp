@@ -7,6 +7,7 @@
 #include "e2e_test.h"
 #include "expected_texts.h"
 
+#include <algorithm>
 #include <future>
 #include <iostream>
 
@@ -53,12 +54,14 @@ bool wait_runs_ended(const Station& st, std::size_t runs) {
 }
 
 // Posts Program's click and waits until the run has power-cycled the adapter
-// and is 2.5 s into the wait for it to come back (it asks from 2 s on).
-void start_run_and_wait_for_late_adapter(Station& st) {
+// and is 2.5 s into the wait for it to come back (it asks from 2 s on);
+// `cycled_at` gets the tick at which the cycle was seen.
+void start_run_and_wait_for_late_adapter(Station& st, DWORD* cycled_at = nullptr) {
     const std::size_t cycles = trace_lines_of(st, "FT_CyclePort").size();
     ui::click_async(st.program_btn);
     ASSERT_TRUE(ui::wait_until([&] { return trace_lines_of(st, "FT_CyclePort").size() > cycles; }, 20000))
         << show(st.trace());
+    if (cycled_at) *cycled_at = GetTickCount();
     Sleep(2500);
 }
 
@@ -160,6 +163,108 @@ TEST(SessionEnd, ClicksAndClosesSentDuringTheWaitActOnlyAfterTheRun) {
     ASSERT_EQ(logged.size(), 1u + 4 * 2) << log;
     EXPECT_EQ(logged[7], old_sn("FT000004"));
     EXPECT_EQ(logged[8].rfind(new_sn("VEK"), 0), 0u) << "the fourth run was not recorded whole";
+}
+
+// A point of a window for a mouse message's lParam, in screen coordinates.
+enum class At { Middle, Caption, Icon, CloseBox, FrameCorner };
+LPARAM screen_point(HWND w, At at) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    const int caption_y = r.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    switch (at) {
+    case At::Middle: break;
+    case At::Caption: p.y = caption_y; break;
+    case At::Icon: p = {r.left + GetSystemMetrics(SM_CXFRAME) + GetSystemMetrics(SM_CXSMICON) / 2, caption_y}; break;
+    case At::CloseBox: p = {r.right - GetSystemMetrics(SM_CXFRAME) - GetSystemMetrics(SM_CXSIZE) / 2, caption_y}; break;
+    case At::FrameCorner: p = {r.right - 2, r.bottom - 2}; break;
+    }
+    return MAKELPARAM(p.x, p.y);
+}
+
+struct Sent {
+    std::string name;
+    HWND to;
+    UINT message;
+    WPARAM wparam;
+    LPARAM lparam;
+};
+
+// What another program may send that, acted on, opens a context menu or the
+// system menu, or starts a move, size or title-bar button loop.
+std::vector<Sent> loop_starters(const Station& st) {
+    std::vector<Sent> sent;
+    const auto to_control = [&](const char* name, HWND control) {
+        const WPARAM self = reinterpret_cast<WPARAM>(control);
+        sent.push_back({std::string("WM_CONTEXTMENU to ") + name, control, WM_CONTEXTMENU, self,
+                        screen_point(control, At::Middle)});
+        sent.push_back({std::string("WM_CONTEXTMENU from the keyboard to ") + name, control, WM_CONTEXTMENU, self, -1});
+        sent.push_back({std::string("WM_RBUTTONDOWN to ") + name, control, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(4, 4)});
+        sent.push_back({std::string("WM_RBUTTONUP to ") + name, control, WM_RBUTTONUP, 0, MAKELPARAM(4, 4)});
+    };
+    to_control("LocEdit", st.loc_edit);
+    to_control("Memo1", st.memo);
+    to_control("Program", st.program_btn);
+    const HWND w = st.window;
+    const auto to_window = [&](const char* name, UINT message, WPARAM wparam, LPARAM lparam) {
+        sent.push_back({name, w, message, wparam, lparam});
+    };
+    to_window("WM_CONTEXTMENU on the caption", WM_CONTEXTMENU, reinterpret_cast<WPARAM>(w), screen_point(w, At::Caption));
+    to_window("WM_NCRBUTTONDOWN on the caption", WM_NCRBUTTONDOWN, HTCAPTION, screen_point(w, At::Caption));
+    to_window("WM_NCRBUTTONUP on the caption", WM_NCRBUTTONUP, HTCAPTION, screen_point(w, At::Caption));
+    to_window("WM_NCLBUTTONDOWN on the caption", WM_NCLBUTTONDOWN, HTCAPTION, screen_point(w, At::Caption));
+    to_window("WM_NCLBUTTONDOWN on the icon", WM_NCLBUTTONDOWN, HTSYSMENU, screen_point(w, At::Icon));
+    to_window("WM_NCLBUTTONDOWN on the close box", WM_NCLBUTTONDOWN, HTCLOSE, screen_point(w, At::CloseBox));
+    to_window("WM_NCLBUTTONDOWN on the frame", WM_NCLBUTTONDOWN, HTBOTTOMRIGHT, screen_point(w, At::FrameCorner));
+    to_window("SC_MOVE", WM_SYSCOMMAND, SC_MOVE, 0);
+    to_window("SC_SIZE", WM_SYSCOMMAND, SC_SIZE, 0);
+    to_window("SC_MOVE from the caption", WM_SYSCOMMAND, SC_MOVE | HTCAPTION, screen_point(w, At::Caption));
+    to_window("SC_KEYMENU (Alt+Space)", WM_SYSCOMMAND, SC_KEYMENU, ' ');
+    to_window("SC_MOUSEMENU", WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, screen_point(w, At::Icon));
+    return sent;
+}
+
+// Sent during a run's wait for its adapter, such messages are answered at
+// once and start nothing, then or after the run: the run ends when its
+// adapter is back, its serial number recorded, and a Close posted afterwards
+// closes the station (a loop started after the run would hold it).
+TEST(SessionEnd, MenuAndMoveLoopsSentDuringTheWaitStartNothing) {
+    // Back 6 s after the cycle.
+    Station st(one_device(0x121, "serial=\"FT000001\" off_bus_ms=6000"));
+    ASSERT_STARTED(st);
+    st.init();
+    DWORD cycled_at = 0;
+    start_run_and_wait_for_late_adapter(st, &cycled_at);
+    if (testing::Test::HasFatalFailure()) return;
+    const std::vector<Sent> sent = loop_starters(st);
+    DWORD slowest_ms = 0;
+    for (const Sent& s : sent) {
+        const DWORD start = GetTickCount();
+        DWORD_PTR ignored = 0;
+        const bool answered = SendMessageTimeoutW(s.to, s.message, s.wparam, s.lparam, SMTO_NORMAL, 1000, &ignored) != 0;
+        const DWORD ms = GetTickCount() - start;
+        slowest_ms = std::max(slowest_ms, ms);
+        EXPECT_TRUE(answered) << s.name << " had no answer within 1 s";
+    }
+    ASSERT_TRUE(ui::wait_until([&] { return count_prefixed(st.lines(), kElapsed) >= 1; }, 20000)) << show(st.lines());
+    const DWORD ended_ms = GetTickCount() - cycled_at;
+    std::cout << "session end: " << sent.size() << " menu and move messages sent 2.5 s into the wait, the slowest "
+              << "answered after " << slowest_ms << " ms; the run ended " << ended_ms << " ms after the cycle\n";
+    // The cycle is seen here up to a poll late; the station asks every 250 ms.
+    EXPECT_GE(ended_ms, 6000u - 250u) << "the adapter was away that long";
+    EXPECT_LT(ended_ms, 6000u + ui::patience(1500)) << "the run waited for more than its adapter";
+
+    ASSERT_TRUE(st.settle());
+    EXPECT_TRUE(ui::top_windows(st.process().pid(), L"#32768").empty()) << "a menu is open after the run";
+    const auto added = added_lines(st.lines());
+    ASSERT_EQ(added.size(), 7u) << show(st.lines());
+    const std::string sn = text_after(kSerialShown, added[3]);
+    EXPECT_EQ(added, concat({port_found("289")}, good_run(sn, text_after(kElapsed, added[6])))) << show(st.lines());
+    EXPECT_FALSE(st.has_dialog());
+
+    PostMessageW(st.window, WM_CLOSE, 0, 0);
+    ASSERT_EQ(st.process().wait_exit(10000), std::optional<DWORD>(0)) << "a posted Close did not close the station";
+    EXPECT_EQ(st.log_content(), log_started_line("289") + record("FT000001", sn));
 }
 
 }  // namespace

@@ -69,6 +69,12 @@ private:
     DWORD tid_ = 0;
 };
 
+// Whether the process's handle to the file writes through to the disk, as
+// the handle reports it (FILE_WRITE_THROUGH in its mode); nothing if the
+// process holds no handle to it or the mode cannot be read
+// (ui_handles.cpp).
+std::optional<bool> handle_writes_through(const Process& process, const std::wstring& path);
+
 // Environment block of this process with the given overrides (sorted, as
 // CreateProcess wants it).
 std::wstring build_environment(const std::vector<std::pair<std::wstring, std::wstring>>& overrides);

@@ -8,6 +8,7 @@
 
 #include "../application.h"
 #include "../button.h"
+#include "busy_messages.h"
 #include "exceptions.h"
 #include "../form.h"
 #include "../labeled_edit.h"
@@ -76,40 +77,6 @@ Control* own_control(const Form& form, HWND hwnd) {
     return nullptr;
 }
 
-// Messages that click, type, close or open the window's menu loops.
-bool starts_something(UINT message) {
-    switch (message) {
-    case WM_COMMAND:
-    case WM_SYSCOMMAND:
-    case WM_CLOSE:
-    case BM_CLICK:
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_CHAR:
-    case WM_SYSKEYDOWN:
-    case WM_SYSKEYUP:
-    case WM_SYSCHAR:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK: return true;
-    default: return false;
-    }
-}
-
-// While the form is busy, its thread answers what other programs send (the
-// session's end must have an answer within 5 s). Such a message that would
-// start something, or one it leads to inside our windows (a sent BM_CLICK
-// makes the button send WM_COMMAND), is posted back to its window instead:
-// it acts once the work has ended, as when the thread answered nothing
-// during a run, and no handler starts inside another. The station's own
-// messages during a run are not sent from another thread and pass as ever.
-bool held_back_while_busy(const Form& form, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (form.busy_reason().empty() || !starts_something(message) || !InSendMessage()) return false;
-    // Only a queue at its limit of 10,000 messages refuses it, which would lose a posted one alike.
-    PostMessageW(hwnd, message, wparam, lparam);
-    return true;
-}
-
 // Nothing may unwind through the system's window procedures.
 template <class Body>
 LRESULT guarded(Application& application, Body body) {
@@ -163,7 +130,7 @@ LRESULT CALLBACK control_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
     Form* form = application.MainForm();
     Control* control = form ? own_control(*form, hwnd) : nullptr;
     if (!control) return DefSubclassProc(hwnd, message, wparam, lparam);
-    if (held_back_while_busy(*form, hwnd, message, wparam, lparam)) return 0;
+    if (kept_from_busy_form(*form, hwnd, message, wparam, lparam)) return 0;
     return guarded(application, [&]() -> LRESULT {
         switch (message) {
         case WM_KEYDOWN:
@@ -201,7 +168,7 @@ WNDPROC ansi_form_proc = nullptr;
 LRESULT CALLBACK form_keys_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     Application* application = application_of(hwnd);
     if (application && application->MainForm() &&
-        held_back_while_busy(*application->MainForm(), hwnd, message, wparam, lparam))
+        kept_from_busy_form(*application->MainForm(), hwnd, message, wparam, lparam))
         return 0;
     if (message == WM_SYSCHAR && application && application->MainForm()) {
         // Also when the click it made ended in an error: the character goes no further.
