@@ -35,7 +35,7 @@ protected:
     void write_logs(const std::vector<LogFile>& logs) {
         for (const LogFile& f : logs) log(f.station, f.name, f.lines);
     }
-    // Each CSV row's last three fields (result, written_sn, replaced_by), unquoted, joined by '|'.
+    // Each CSV row's result, written_sn and replaced_by, unquoted, joined by '|'.
     std::vector<std::string> csv_ends(const fs::path& csv) {
         std::vector<std::string> ends;
         std::vector<std::string> fields{""};
@@ -48,8 +48,7 @@ protected:
             } else if (!quoted && c == ',') {
                 fields.emplace_back();
             } else if (!quoted && c == '\r') {
-                const std::size_t n = fields.size();
-                ends.push_back(fields[n - 3] + "|" + fields[n - 2] + "|" + fields[n - 1]);
+                ends.push_back(fields[9] + "|" + fields[10] + "|" + fields[11]);
                 fields.assign(1, "");
                 ++i;  // its LF
             } else {
