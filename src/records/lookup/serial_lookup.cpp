@@ -12,6 +12,9 @@
 namespace {
 
 constexpr std::size_t kFilesKept = 4;
+// How long after a failed run its adapter's retry at another station is
+// looked for: "retried at once", well within a shift.
+constexpr std::int64_t kRetryElsewhereSeconds = 12 * 3600;
 
 bool station_form(const std::string& serial) { return count_from_serial_number(serial).has_value(); }
 
@@ -89,18 +92,8 @@ void SerialLookup::take_failed_runs_of_other_stations(const AdapterRecord& reade
     auto follow = [&](const std::string& serial) {
         if (station_form(serial) && searched_.count(serial_key(serial)) == 0) next.insert(serial_key(serial));
     };
-    const std::size_t station = files_[reader.file].info.station;
-    std::vector<std::uint32_t> window;
-    for (std::uint32_t f = 0; f < files_.size(); ++f) {
-        if (files_[f].info.station == station) continue;
-        const auto init = init_count(files_[f]);
-        if (!init || *init > count) continue;
-        const bool same_station_next = f + 1 < files_.size() && files_[f + 1].info.station == files_[f].info.station;
-        const auto later = same_station_next ? init_count(files_[f + 1]) : std::nullopt;
-        if (later && *later <= count) continue;  // not the station's last file of that time
-        if (f > 0 && files_[f - 1].info.station == files_[f].info.station) window.push_back(f - 1);
-        window.push_back(f);
-    }
+    const std::vector<std::uint32_t> window =
+        other_stations_files(files_[reader.file].info.station, std::int64_t{count}, std::int64_t{count});
     for (const std::uint32_t f : window) {
         const std::vector<AdapterRecord> records = records_of(f);
         for (const AdapterRecord& r : records) {
@@ -112,6 +105,47 @@ void SerialLookup::take_failed_runs_of_other_stations(const AdapterRecord& reade
                 take(copy);
                 follow(copy.old_serial);
             }
+        }
+    }
+}
+
+// The files of the other stations whose time overlaps FROM..TO (counts),
+// each with the station's file before it (its last failed runs end there).
+std::vector<std::uint32_t> SerialLookup::other_stations_files(std::size_t station, std::int64_t from,
+                                                              std::int64_t to) const {
+    std::vector<std::uint32_t> window;
+    for (std::uint32_t f = 0; f < files_.size(); ++f) {
+        if (files_[f].info.station == station) continue;
+        const auto init = init_count(files_[f]);
+        if (!init || *init > to) continue;
+        const bool same_station_next = f + 1 < files_.size() && files_[f + 1].info.station == files_[f].info.station;
+        const auto later = same_station_next ? init_count(files_[f + 1]) : std::nullopt;
+        if (later && *later <= from) continue;  // over before FROM
+        if (f > 0 && files_[f - 1].info.station == files_[f].info.station &&
+            (window.empty() || window.back() != f - 1))
+            window.push_back(f - 1);
+        window.push_back(f);
+    }
+    return window;
+}
+
+// A failed run whose write no run of its station read may have been retried
+// at another station at once: the runs there that read a serial number of
+// the station's form of that time.
+void SerialLookup::take_retries_at_other_stations(const AdapterRecord& failed, std::set<std::string>& next) {
+    if (!retries_read_.insert(failed.file).second) return;
+    const auto from = init_count(files_[failed.file]);
+    if (!from) return;
+    std::int64_t to = *from + kRetryElsewhereSeconds;
+    const std::size_t station = files_[failed.file].info.station;
+    if (failed.file + 1 < files_.size() && files_[failed.file + 1].info.station == station)
+        if (const auto later = init_count(files_[failed.file + 1])) to = std::max(*later, *from) + kRetryElsewhereSeconds;
+    for (const std::uint32_t f : other_stations_files(station, *from, to)) {
+        const std::vector<AdapterRecord> records = records_of(f);
+        for (const AdapterRecord& r : records) {
+            const auto count = count_from_serial_number(r.old_serial);
+            if (!count || *count < *from || *count > to) continue;
+            if (searched_.count(serial_key(r.old_serial)) == 0) next.insert(serial_key(r.old_serial));
         }
     }
 }
@@ -143,8 +177,12 @@ std::set<std::string> SerialLookup::links_of(const std::set<std::string>& search
             follow(record.new_serial);
             if (record.new_serial.empty()) {
                 // A retry after this failed run reads its write as the old serial number.
-                if (const AdapterRecord* after = neighbour(record, +1); after && station_form(after->old_serial))
+                const AdapterRecord* after = neighbour(record, +1);
+                if (after && station_form(after->old_serial)) {
                     follow(after->old_serial);
+                } else {
+                    take_retries_at_other_stations(record, next);
+                }
             }
             const auto count = count_from_serial_number(record.old_serial);
             if (given || !count) continue;

@@ -57,6 +57,8 @@ private:
     std::set<std::string> links_of(const std::set<std::string>& searched_now);
     void take_failed_runs_of_other_stations(const AdapterRecord& reader, std::uint32_t count,
                                             std::set<std::string>& next);
+    void take_retries_at_other_stations(const AdapterRecord& failed, std::set<std::string>& next);
+    std::vector<std::uint32_t> other_stations_files(std::size_t station, std::int64_t from, std::int64_t to) const;
     void settle();
 
     std::vector<LookupFile> files_;
@@ -72,6 +74,7 @@ private:
     std::unordered_map<std::string, std::vector<Place>> by_new_serial_, by_old_serial_;
     std::set<std::string> searched_;
     std::set<std::uint32_t> windows_read_;  // counts whose other stations' failed runs were taken
+    std::set<std::uint32_t> retries_read_;  // files whose failed runs' retries elsewhere were taken
     std::vector<std::pair<std::uint32_t, std::string>> unread_;
     std::vector<SerialUse> uses_;  // of the runs found, for the account
     AdapterAccount account_;
