@@ -146,6 +146,26 @@ void AdapterAccount::link_failed_runs_of_other_stations(std::vector<std::size_t>
         }
         found.push_back(std::move(link));
     }
+    // As many numbers read elsewhere as failed runs that may have written
+    // them: a station's clock runs forward, so its earlier run wrote the
+    // earlier number.
+    std::map<std::vector<std::uint64_t>, std::vector<std::size_t>> by_writers;
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        std::vector<std::uint64_t> keys;
+        for (const SerialSource& s : found[k].sources) keys.push_back(s.key());
+        if (keys.size() > 1) by_writers[keys].push_back(k);
+    }
+    for (auto& [keys, group] : by_writers) {
+        if (group.size() != keys.size()) continue;
+        std::sort(group.begin(), group.end(), [&](std::size_t a, std::size_t b) { return found[a].old_count < found[b].old_count; });
+        bool distinct = true;
+        for (std::size_t i = 1; i < group.size(); ++i) distinct = distinct && found[group[i - 1]].old_count != found[group[i]].old_count;
+        if (!distinct) continue;
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            const SerialSource writer = found[group[i]].sources[i];
+            found[group[i]].sources.assign(1, writer);
+        }
+    }
 }
 
 std::optional<SerialSource> AdapterAccount::output_of(const AccountRun& run) const {
@@ -206,24 +226,24 @@ void AdapterAccount::derive() {
         const ReadLink& link = links_[k];
         link_of_reader_[place_key(link.reader)] = k;
         for (const SerialSource& s : link.sources) {
-            readers_of_[s.key()].push_back(k);
+            readers_of_[{s.key(), s.count}].push_back(k);
             if (s.written) written_at_.emplace(s.key(), s.count);
         }
     }
-    std::unordered_set<std::uint64_t> listed;
+    // One line per write: a retry that failed before writing reads it again.
+    std::set<std::pair<std::vector<std::uint64_t>, std::uint32_t>> listed;
     for (std::size_t k = 0; k < links_.size(); ++k) {
         const ReadLink& link = links_[k];
         const AccountRun* reader = run_at(link.reader);
         if (link.sources.size() == 1 && reader)
             unite(link.sources[0].key(), reader->given ? place_key(*reader->given) : place_key(reader->place));
         const bool written = std::all_of(link.sources.begin(), link.sources.end(), [](const SerialSource& s) { return s.written; });
-        if (written && link.doubtful()) {
+        std::vector<std::uint64_t> writers;
+        for (const SerialSource& s : link.sources) writers.push_back(s.key());
+        if (written && listed.emplace(writers, link.old_count).second) {
             WrittenInFailedRun w{{}, link.old_count, link.reader, k};
             for (const SerialSource& s : link.sources) w.failed.push_back(RunPlace{s.file, s.line});
             written_.push_back(std::move(w));
-        } else if (written && listed.insert(link.sources[0].key()).second) {
-            written_.push_back(WrittenInFailedRun{{RunPlace{link.sources[0].file, link.sources[0].line}}, link.old_count,
-                                                  link.reader, k});
         }
         if (!reader || !reader->given) continue;
         const std::vector<SerialUse>& replaced = carried_before(*reader);
@@ -245,11 +265,13 @@ RunFate AdapterAccount::fate(const AdapterRecord& record) const {
     const bool failed = record.new_serial.empty();
     const std::uint64_t key = failed ? place_key(record.file, record.old_serial_line)
                                      : place_key(record.file, record.new_serial_line);
-    if (const auto readers = readers_of_.find(key); readers != readers_of_.end())
+    const auto written = written_at_.find(key);
+    const std::uint32_t count = failed ? (written == written_at_.end() ? 0 : written->second) : record.count;
+    const auto readers = readers_of_.find({key, count});
+    if (readers != readers_of_.end())
         for (const std::size_t k : readers->second)
             if (links_[k].doubtful()) fate.doubt = &links_[k];
     if (failed) {
-        const auto written = written_at_.find(key);
         if (written == written_at_.end()) {
             fate.outcome = RunOutcome::NoNewSerial;
             return fate;
@@ -257,7 +279,7 @@ RunFate AdapterAccount::fate(const AdapterRecord& record) const {
         fate.outcome = RunOutcome::WrittenNotVerified;
         fate.written = written->second;
         // What the adapter got next: the retry's new serial number, or what it wrote in turn.
-        for (const std::size_t k : readers_of_.at(key)) {
+        for (const std::size_t k : readers->second) {
             const AccountRun* reader = run_at(links_[k].reader);
             if (const auto next = reader ? output_of(*reader) : std::nullopt) {
                 fate.replaced_by = next->count;
@@ -293,8 +315,11 @@ std::vector<SerialSource> AdapterAccount::sources_of(std::uint32_t count) const 
     const auto range = std::equal_range(uses_->begin(), uses_->end(), SerialUse{count, 0, 0},
                                         [](const SerialUse& a, const SerialUse& b) { return a.count < b.count; });
     for (auto u = range.first; u != range.second; ++u) sources.push_back(given_source(*u));
-    for (const auto& [key, written] : written_at_)
-        if (written == count) sources.push_back(SerialSource{true, written, std::uint32_t(key >> 32), std::uint32_t(key)});
+    for (const ReadLink& link : links_)
+        for (const SerialSource& s : link.sources)
+            if (s.written && s.count == count &&
+                std::none_of(sources.begin(), sources.end(), [&](const SerialSource& x) { return x.written && x.key() == s.key(); }))
+                sources.push_back(s);
     std::sort(sources.begin(), sources.end(), [](const SerialSource& a, const SerialSource& b) { return a.key() < b.key(); });
     return sources;
 }
@@ -310,7 +335,7 @@ std::optional<SerialSource> AdapterAccount::source_given_by(const RunPlace& run)
 void AdapterAccount::extend(std::vector<Reading>& done, Reading reading, const SerialSource& at, int depth) const {
     reading.serials.push_back(at);
     std::vector<std::pair<const ReadLink*, SerialSource>> onward;
-    if (const auto readers = readers_of_.find(at.key()); readers != readers_of_.end() && depth < kDeepestChain)
+    if (const auto readers = readers_of_.find({at.key(), at.count}); readers != readers_of_.end() && depth < kDeepestChain)
         for (const std::size_t k : readers->second) {
             const AccountRun* reader = run_at(links_[k].reader);
             if (const auto next = reader ? output_of(*reader) : std::nullopt) onward.emplace_back(&links_[k], *next);
@@ -326,7 +351,12 @@ void AdapterAccount::extend(std::vector<Reading>& done, Reading reading, const S
         }
         extend(done, std::move(further), next, depth + 1);
     }
-    if (may_stop) done.push_back(std::move(reading));
+    if (!may_stop) return;
+    // A write that landed is in the chain only as the run that read it tells;
+    // when that run may as well have been another adapter's, the adapter
+    // stopped before it.
+    if (at.written && !onward.empty()) reading.serials.pop_back();
+    done.push_back(std::move(reading));
 }
 
 // Back from the run that gave the first serial number of TAIL to where the logs start its adapter.

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -143,7 +144,7 @@ private:
     const std::vector<SerialUse>* uses_ = nullptr;
     std::vector<ReadLink> links_;
     std::unordered_map<std::uint64_t, std::size_t> link_of_reader_;
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>> readers_of_;  // by source key
+    std::map<std::pair<std::uint64_t, std::uint32_t>, std::vector<std::size_t>> readers_of_;  // by source and number
     std::unordered_map<std::uint64_t, std::size_t> run_of_given_;              // by "New SN" place
     std::unordered_map<std::uint64_t, std::uint32_t> written_at_;              // failed run -> what it wrote
     std::unordered_map<std::uint64_t, std::size_t> replaced_at_;               // "New SN" -> replacement

@@ -160,10 +160,10 @@ std::set<std::string> SerialLookup::links_of(const std::set<std::string>& search
         if (!serial.empty() && searched_.count(serial_key(serial)) == 0) next.insert(serial_key(serial));
     };
     for (const std::string& serial : searched_now) {
-        bool given = false;
+        std::vector<Place> givers;
         if (const auto gave = by_new_serial_.find(serial); gave != by_new_serial_.end())
             for (const Place& place : gave->second) {
-                given = true;
+                givers.push_back(place);
                 const AdapterRecord& record = runs_.at(place).record;
                 if (station_form(record.old_serial)) follow(record.old_serial);
             }
@@ -185,14 +185,18 @@ std::set<std::string> SerialLookup::links_of(const std::set<std::string>& search
                 }
             }
             const auto count = count_from_serial_number(record.old_serial);
-            if (given || !count) continue;
-            // No log gives it: written by the station's run before, if that one failed.
+            if (!count) continue;
+            // Written by the station's run before, if that one failed (even where a
+            // later run gave it again: a retry in the same second gives the number it read).
             const AdapterRecord* before = neighbour(record, -1);
+            const bool given = std::any_of(givers.begin(), givers.end(), [&](const Place& p) {
+                return p != Place{record.file, record.old_serial_line};
+            });
             if (before && before->new_serial.empty()) {
                 const AdapterRecord copy = *before;
                 take(copy);
                 if (station_form(copy.old_serial)) follow(copy.old_serial);
-            } else {
+            } else if (!given) {
                 take_failed_runs_of_other_stations(record, *count, next);
             }
         }
