@@ -31,10 +31,7 @@ void RunTracker::add(std::size_t station, const AdapterRecord& record) {
     else
         run.earliest = s.init_count;
     if (keep_old_serials_) run.old_serial = record.old_serial;
-    if (!s.pending.empty() && !s.pending.back().next_seen) {
-        s.pending.back().next_seen = true;
-        s.pending.back().next_reads_station_form = run.old_count.has_value();
-    }
+    if (!s.pending.empty() && !s.pending.back().next) s.pending.back().next = Next{run.place, run.old_count.has_value()};
     if (run.given) {
         for (Pending& p : s.pending)
             if (!p.latest_known) {
@@ -45,14 +42,14 @@ void RunTracker::add(std::size_t station, const AdapterRecord& record) {
     }
     s.last_run = run.place;
     const bool known = run.given.has_value();
-    s.pending.push_back(Pending{std::move(run), known, false, false});
+    s.pending.push_back(Pending{std::move(run), known, std::nullopt});
     emit_ready(s, false);
 }
 
 void RunTracker::emit_ready(Station& s, bool all) {
     std::size_t done = 0;
-    while (done < s.pending.size() && (all || (s.pending[done].latest_known && s.pending[done].next_seen))) {
-        emit_(std::move(s.pending[done].run), s.pending[done].next_reads_station_form);
+    while (done < s.pending.size() && (all || (s.pending[done].latest_known && s.pending[done].next))) {
+        emit_(std::move(s.pending[done].run), s.pending[done].next);
         ++done;
     }
     s.pending.erase(s.pending.begin(), s.pending.begin() + static_cast<std::ptrdiff_t>(done));

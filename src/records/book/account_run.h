@@ -47,9 +47,12 @@ struct AccountRun {
 // lookup the few files it read, each after its station's file before.
 class RunTracker {
 public:
-    // NEXT_READS_STATION_FORM: the run after it on its station read an old
-    // serial number of the station's form (it may be this run's write).
-    using Emit = std::function<void(AccountRun&& run, bool next_reads_station_form)>;
+    // NEXT: the run after it on its station, when there is one.
+    struct Next {
+        RunPlace place;
+        bool reads_station_form = false;  // its old serial number (it may be this run's write)
+    };
+    using Emit = std::function<void(AccountRun&& run, const std::optional<Next>& next)>;
     RunTracker(std::size_t stations, bool keep_old_serials, Emit emit);
 
     // Each of a station's files, in the order of their names.
@@ -63,8 +66,7 @@ private:
     struct Pending {
         AccountRun run;
         bool latest_known = false;
-        bool next_reads_station_form = false;
-        bool next_seen = false;
+        std::optional<Next> next;
     };
     struct Station {
         std::vector<Pending> pending;               // in order; the last one waits for its next run

@@ -24,8 +24,8 @@ RecordBook::RecordBook(std::vector<std::string> station_names, std::vector<std::
       // The account needs the runs that read a station's serial number, the
       // station's run before each, and the failed runs: not the millions of others.
       tracker_(station_names.size(), false,
-               [this](AccountRun&& run, bool next_reads_station_form) {
-                   if (run.old_count || run.failed() || next_reads_station_form) account_.add(std::move(run));
+               [this](AccountRun&& run, const std::optional<RunTracker::Next>& next) {
+                   if (run.old_count || run.failed() || (next && next->reads_station_form)) account_.add(std::move(run));
                }),
       made_at_(platform::local_now()) {
     for (std::size_t s = 0; s < station_names.size(); ++s)

@@ -227,24 +227,19 @@ void SerialLookup::find(const std::vector<std::string>& serials) {
     settle();
 }
 
-// Hands the account the runs found and each one's station's run before,
+// Hands the account the runs found and the station's run before each,
 // with what their stations' other runs say about them: each file read is
 // fed to the same tracker as the summary's, after its station's file before.
 void SerialLookup::settle() {
-    std::set<Place> wanted;
     std::set<std::uint32_t> touched;
-    for (const auto& [place, run] : runs_) {
-        wanted.insert(place);
-        touched.insert(place.first);
-        if (const AdapterRecord* before = neighbour(run.record, -1)) {
-            wanted.emplace(before->file, before->old_serial_line);
-            touched.insert(before->file);
-        }
-    }
+    for (const auto& [place, run] : runs_) touched.insert(place.first);
     for (const LookupFile& file : files_) account_.add_file(file.info.station, init_count(file));
     RunTracker tracker(files_.empty() ? 0 : files_.back().info.station + 1, true,
-                       [&](AccountRun&& run, bool) {
-                           if (wanted.count({run.place.file, run.place.line}) > 0) account_.add(std::move(run));
+                       [&](AccountRun&& run, const std::optional<RunTracker::Next>& next) {
+                           // The runs found, and the station's run before each.
+                           if (runs_.count({run.place.file, run.place.line}) > 0 ||
+                               (next && runs_.count({next->place.file, next->place.line}) > 0))
+                               account_.add(std::move(run));
                        });
     auto same_station = [&](std::uint32_t a, std::uint32_t b) { return files_[a].info.station == files_[b].info.station; };
     auto feed = [&](std::uint32_t f) {
@@ -260,9 +255,12 @@ void SerialLookup::settle() {
     };
     std::optional<std::uint32_t> fed_to;
     for (const std::uint32_t f : touched) {
-        // The station's file before that holds a run: its last run is this file's first one's previous.
+        // The station's file before that holds a run, when this file's first
+        // run was found: its last run is that one's previous.
         std::uint32_t from = f;
-        for (std::uint32_t p = f; p > 0 && same_station(p - 1, f);) {
+        const std::vector<AdapterRecord>& records = records_of(f);
+        const bool first_found = !records.empty() && runs_.count({f, records.front().old_serial_line}) > 0;
+        for (std::uint32_t p = f; first_found && p > 0 && same_station(p - 1, f);) {
             --p;
             from = p;
             if (!records_of(p).empty()) break;
