@@ -45,6 +45,11 @@ void AdapterAccount::note_given(std::size_t station, std::uint32_t count) { span
 
 void AdapterAccount::add(AccountRun run) { runs_.push_back(std::move(run)); }
 
+void AdapterAccount::add_failed(const AccountRun& run) {
+    // Without its earliest count it is no one's likely writer.
+    if (run.earliest) failed_only_.push_back(FailedRun{run.place, run.station, *run.earliest, run.latest});
+}
+
 const AccountRun* AdapterAccount::run_at(const RunPlace& place) const {
     AccountRun probe;
     probe.place = place;
@@ -118,28 +123,28 @@ void AdapterAccount::link_failed_runs_of_other_stations(std::vector<std::size_t>
     for (const ReadLink& link : links_)
         for (const SerialSource& s : link.sources)
             if (s.written) claimed.insert(s.key());
-    std::vector<const AccountRun*> failed;
+    std::vector<FailedRun> failed = failed_only_;
     for (const AccountRun& run : runs_)
-        if (run.failed() && run.earliest && claimed.count(place_key(run.place)) == 0) failed.push_back(&run);
-    std::sort(failed.begin(), failed.end(),
-              [](const AccountRun* a, const AccountRun* b) { return *a->earliest < *b->earliest; });
+        if (run.failed() && run.earliest && claimed.count(place_key(run.place)) == 0)
+            failed.push_back(FailedRun{run.place, run.station, *run.earliest, run.latest});
+    std::sort(failed.begin(), failed.end(), [](const FailedRun& a, const FailedRun& b) { return a.earliest < b.earliest; });
     std::sort(open.begin(), open.end(), [&](std::size_t a, std::size_t b) {
         return *runs_[a].old_count != *runs_[b].old_count ? *runs_[a].old_count < *runs_[b].old_count : a < b;
     });
-    std::multimap<std::int64_t, const AccountRun*> active;  // by latest count
+    std::multimap<std::int64_t, const FailedRun*> active;  // by latest count
     std::size_t next = 0;
     for (const std::size_t i : open) {
         const AccountRun& run = runs_[i];
         const std::int64_t count = *run.old_count;
-        for (; next < failed.size() && *failed[next]->earliest <= count; ++next)
-            active.emplace(failed[next]->latest, failed[next]);
+        for (; next < failed.size() && failed[next].earliest <= count; ++next)
+            active.emplace(failed[next].latest, &failed[next]);
         active.erase(active.begin(), active.lower_bound(count));
         ReadLink link{run.place, run.station, *run.old_count, run.given, {}, true};
-        std::vector<const AccountRun*> writers;
+        std::vector<RunPlace> writers;
         for (const auto& [latest, f] : active)
-            if (f->station != run.station) writers.push_back(f);
-        std::sort(writers.begin(), writers.end(), [](const AccountRun* a, const AccountRun* b) { return by_place(*a, *b); });
-        for (const AccountRun* f : writers) link.sources.push_back(written_source(*f, *run.old_count));
+            if (f->station != run.station) writers.push_back(f->place);
+        std::sort(writers.begin(), writers.end(), [](const RunPlace& a, const RunPlace& b) { return place_key(a) < place_key(b); });
+        for (const RunPlace& f : writers) link.sources.push_back(SerialSource{true, *run.old_count, f.file, f.line});
         if (link.sources.empty()) {
             unknown_.push_back(UnknownOldSerial{*run.old_count, run.place, spans_[run.station].holds(count)});
             continue;

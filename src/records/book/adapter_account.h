@@ -87,6 +87,10 @@ public:
     // number of the station's form, the station's run before each, and every
     // failed run (it may have written what a run read).
     void add(AccountRun run);
+    // A failed run no run read a number of the station's form after (most of
+    // them, a handful in a hundred thousand runs): kept small, only as a
+    // possible writer of a number read at another station.
+    void add_failed(const AccountRun& run);
     // USES: every "New SN" of the logs read (a lookup: of the runs it found),
     // sorted by count, then reading order; kept by the caller while the
     // account is asked (the summary's are millions: not copied).
@@ -141,6 +145,13 @@ private:
     std::vector<std::uint32_t> file_station_;
     std::vector<Span> spans_;
     std::vector<AccountRun> runs_;  // by place, after resolve
+    struct FailedRun {
+        RunPlace place;
+        std::uint32_t station = 0;
+        std::int64_t earliest = 0;
+        std::int64_t latest = 0;
+    };
+    std::vector<FailedRun> failed_only_;
     const std::vector<SerialUse>* uses_ = nullptr;
     std::vector<ReadLink> links_;
     std::unordered_map<std::uint64_t, std::size_t> link_of_reader_;

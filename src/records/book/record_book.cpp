@@ -25,7 +25,11 @@ RecordBook::RecordBook(std::vector<std::string> station_names, std::vector<std::
       // station's run before each, and the failed runs: not the millions of others.
       tracker_(station_names.size(), false,
                [this](AccountRun&& run, const std::optional<RunTracker::Next>& next) {
-                   if (run.old_count || run.failed() || (next && next->reads_station_form)) account_.add(std::move(run));
+                   if (run.old_count || (next && next->reads_station_form)) {
+                       account_.add(std::move(run));
+                   } else if (run.failed()) {
+                       account_.add_failed(run);
+                   }
                }),
       made_at_(platform::local_now()) {
     for (std::size_t s = 0; s < station_names.size(); ++s)
