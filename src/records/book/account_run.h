@@ -69,12 +69,16 @@ private:
         std::optional<Next> next;
     };
     struct Station {
-        std::vector<Pending> pending;               // in order; the last one waits for its next run
-        std::optional<std::uint32_t> last_given;    // in the current file
-        std::optional<std::int64_t> init_count;     // of the current file
-        std::optional<RunPlace> last_run;
+        // The last run (it waits for its next one), and failed runs before it
+        // that wait for their latest count: a few at most.
+        Pending last;
+        bool has_last = false;
+        std::vector<Pending> waiting;
+        std::optional<std::uint32_t> last_given;  // in the current file
+        std::optional<std::int64_t> init_count;   // of the current file
     };
-    void emit_ready(Station& station, bool all);
+    void set_latest(Station& station, std::optional<std::int64_t> latest);
+    void flush(Station& station);
 
     std::vector<Station> stations_;
     bool keep_old_serials_;

@@ -1,6 +1,7 @@
 #include "adapter_account.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 #include <unordered_set>
@@ -45,9 +46,16 @@ void AdapterAccount::note_given(std::size_t station, std::uint32_t count) { span
 
 void AdapterAccount::add(AccountRun run) { runs_.push_back(std::move(run)); }
 
+AdapterAccount::FailedRun AdapterAccount::failed_run(const AccountRun& run) {
+    auto count = [](std::int64_t seconds) {
+        return static_cast<std::uint32_t>(std::clamp<std::int64_t>(seconds, 0, std::numeric_limits<std::uint32_t>::max()));
+    };
+    return FailedRun{run.place, run.station, count(*run.earliest), count(run.latest)};
+}
+
 void AdapterAccount::add_failed(const AccountRun& run) {
     // Without its earliest count it is no one's likely writer.
-    if (run.earliest) failed_only_.push_back(FailedRun{run.place, run.station, *run.earliest, run.latest});
+    if (run.earliest) failed_only_.push_back(failed_run(run));
 }
 
 const AccountRun* AdapterAccount::run_at(const RunPlace& place) const {
@@ -123,22 +131,21 @@ void AdapterAccount::link_failed_runs_of_other_stations(std::vector<std::size_t>
     for (const ReadLink& link : links_)
         for (const SerialSource& s : link.sources)
             if (s.written) claimed.insert(s.key());
-    std::vector<FailedRun> failed = failed_only_;
+    std::vector<FailedRun>& failed = failed_only_;  // not copied: a year of a line's failed runs
     for (const AccountRun& run : runs_)
-        if (run.failed() && run.earliest && claimed.count(place_key(run.place)) == 0)
-            failed.push_back(FailedRun{run.place, run.station, *run.earliest, run.latest});
+        if (run.failed() && run.earliest && claimed.count(place_key(run.place)) == 0) failed.push_back(failed_run(run));
     std::sort(failed.begin(), failed.end(), [](const FailedRun& a, const FailedRun& b) { return a.earliest < b.earliest; });
     std::sort(open.begin(), open.end(), [&](std::size_t a, std::size_t b) {
         return *runs_[a].old_count != *runs_[b].old_count ? *runs_[a].old_count < *runs_[b].old_count : a < b;
     });
-    std::multimap<std::int64_t, const FailedRun*> active;  // by latest count
+    std::multimap<std::uint32_t, const FailedRun*> active;  // by latest count
     std::size_t next = 0;
     for (const std::size_t i : open) {
         const AccountRun& run = runs_[i];
         const std::int64_t count = *run.old_count;
         for (; next < failed.size() && failed[next].earliest <= count; ++next)
             active.emplace(failed[next].latest, &failed[next]);
-        active.erase(active.begin(), active.lower_bound(count));
+        active.erase(active.begin(), active.lower_bound(*run.old_count));
         ReadLink link{run.place, run.station, *run.old_count, run.given, {}, true};
         std::vector<RunPlace> writers;
         for (const auto& [latest, f] : active)
@@ -213,15 +220,10 @@ const std::vector<SerialUse>& AdapterAccount::carried_before(const AccountRun& r
     return carried_[key] = std::move(uses);
 }
 
-const std::vector<SerialUse>& AdapterAccount::carried(const SerialSource& source) const {
-    static const std::vector<SerialUse> kNone;
-    if (!source.written) {
-        std::vector<SerialUse>& one = carried_[~source.key()];  // given: itself (keys of runs are never all ones)
-        if (one.empty()) one.push_back(SerialUse{source.count, source.file, source.line});
-        return one;
-    }
+std::vector<SerialUse> AdapterAccount::carried(const SerialSource& source) const {
+    if (!source.written) return {SerialUse{source.count, source.file, source.line}};
     const AccountRun* failed = run_at(RunPlace{source.file, source.line});
-    return failed ? carried_before(*failed) : kNone;
+    return failed ? carried_before(*failed) : std::vector<SerialUse>{};
 }
 
 void AdapterAccount::derive() {

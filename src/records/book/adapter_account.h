@@ -134,7 +134,7 @@ private:
     const AccountRun* previous_of(const AccountRun& run) const;
     std::optional<SerialSource> output_of(const AccountRun& run) const;
     const std::vector<SerialUse>& carried_before(const AccountRun& run) const;
-    const std::vector<SerialUse>& carried(const SerialSource& source) const;
+    std::vector<SerialUse> carried(const SerialSource& source) const;
     void link_failed_runs_of_other_stations(std::vector<std::size_t>& open, std::vector<ReadLink>& found);
     void derive();
     void unite(std::uint64_t a, std::uint64_t b);
@@ -145,12 +145,14 @@ private:
     std::vector<std::uint32_t> file_station_;
     std::vector<Span> spans_;
     std::vector<AccountRun> runs_;  // by place, after resolve
+    // A failed run as a possible writer elsewhere: 20 bytes, for a year of a line's.
     struct FailedRun {
         RunPlace place;
         std::uint32_t station = 0;
-        std::int64_t earliest = 0;
-        std::int64_t latest = 0;
+        std::uint32_t earliest = 0;  // counts, as serial numbers carry them
+        std::uint32_t latest = 0;
     };
+    static FailedRun failed_run(const AccountRun& run);
     std::vector<FailedRun> failed_only_;
     const std::vector<SerialUse>* uses_ = nullptr;
     std::vector<ReadLink> links_;
