@@ -119,7 +119,7 @@ public:
                                   const std::vector<RunPlace>& from_read) const;
     std::vector<SerialSource> sources_of(std::uint32_t count) const;
     std::optional<SerialSource> source_given_by(const RunPlace& run) const;
-    const AccountRun* run_at(const RunPlace& run) const;
+    const AccountRun* run_at(const RunPlace& place) const;
     // Where the run's old serial number came from; null when no log tells.
     const ReadLink* link_of(const RunPlace& reader) const;
 

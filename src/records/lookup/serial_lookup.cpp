@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t kFilesKept = 4;
 // How long after a failed run its adapter's retry at another station is
 // looked for: "retried at once", well within a shift.
-constexpr std::int64_t kRetryElsewhereSeconds = 12 * 3600;
+constexpr std::int64_t kRetryElsewhereSeconds = std::int64_t{12} * 3600;
 
 bool station_form(const std::string& serial) { return count_from_serial_number(serial).has_value(); }
 

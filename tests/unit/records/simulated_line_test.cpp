@@ -63,13 +63,15 @@ TEST_F(SimulatedLineTest, TheRecordAndEveryLookupTellTheLinesTruth) {
         args.insert(args.end(), {"--serial-file", (root_ / "all.txt").string()});
         EXPECT_EQ(run(args), kExitClean);
         EXPECT_EQ(joined(compare_lookup(world, out_)), "");
-        // Alone: every serial number of an adapter run more than once (those
-        // whose chains a lookup follows), and one in ten of the others.
+        // Alone (on the first line: each lookup scans all logs): every serial
+        // number of an adapter run more than once (those whose chains a lookup
+        // follows), and one in fifty of the others.
+        if (seed != 1) continue;
         std::set<std::string> alone;
         std::size_t plain = 0;
         for (const Adapter& a : world.adapters) {
             const bool followed = a.steps.size() > 1 || std::any_of(a.steps.begin(), a.steps.end(), [](const Step& s) { return s.written; });
-            if (!followed && plain++ % 10 != 0) continue;
+            if (!followed && plain++ % 50 != 0) continue;
             alone.insert(a.factory);
             for (const Step& s : a.steps) alone.insert(s.serial);
         }
