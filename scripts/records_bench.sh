@@ -6,6 +6,10 @@
 #
 #   scripts/records_bench.sh [STATIONS SHIFTS ADAPTERS]
 #
+# LOOKUP_ONLY=1: the lookups only. RECORDS_BEFORE=PATH: each run of
+# progtool-records is measured with that build of it first (another
+# commit's), then with this one, side by side over the same logs.
+#
 # The logs (about 600 MB) are generated once under build/records-bench and
 # kept; the native build of progtool-records is measured.
 set -euo pipefail
@@ -48,6 +52,17 @@ PY
 }
 
 records=build/native/src/records/progtool-records
+# measure_records LABEL ARGS...: this build, after RECORDS_BEFORE's when given.
+measure_records() {
+  local label=$1
+  shift
+  if [ -n "${RECORDS_BEFORE:-}" ]; then
+    measure "$label (before)" "$RECORDS_BEFORE" "$@"
+    measure "$label (now)" "$records" "$@"
+  else
+    measure "$label" "$records" "$@"
+  fi
+}
 # A serial number of the middle of the year, new and old (the old one is on
 # every station: the generator counts the factory's numbers alike).
 middle=$(find "$dir"/logs/station-05/logs -name '*.log' | sort | sed -n "$(((shifts + 1) / 2))p")
@@ -60,16 +75,16 @@ cat "$dir"/logs/station-*/logs/*.log >/dev/null  # into the page cache, as for a
 echo "| run | time | processor time | peak memory | result |"
 echo "|---|---|---|---|---|"
 measure "grep -rlF $new_sn" grep -rlF "$new_sn" "$dir/logs"
-measure "lookup $new_sn and its chain" "$records" "$dir"/logs/station-* --serial "$new_sn"
+measure_records "lookup $new_sn and its chain" "$dir"/logs/station-* --serial "$new_sn"
 measure "grep -rlF $old_sn" grep -rlF "$old_sn" "$dir/logs"
-measure "lookup $old_sn (on 10 stations) and its chains" "$records" "$dir"/logs/station-* --serial "$old_sn"
+measure_records "lookup $old_sn (on 10 stations) and its chains" "$dir"/logs/station-* --serial "$old_sn"
 # A returned batch: 1,000 serial numbers spread over the year, one per line.
 grep -rh '^New SN: ' "$dir/logs" | awk -v every="$((stations * shifts * adapters / 1000))" \
   'NR % every == 0 { sub(/\r$/, ""); print substr($0, 9) }' | head -1000 >"$dir/returned-batch.txt"
-measure "lookup of a returned batch, $(wc -l <"$dir/returned-batch.txt") serial numbers (--serial-file)" \
-  "$records" "$dir"/logs/station-* --serial-file "$dir/returned-batch.txt"
+measure_records "lookup of a returned batch, $(wc -l <"$dir/returned-batch.txt") serial numbers (--serial-file)" \
+  "$dir"/logs/station-* --serial-file "$dir/returned-batch.txt"
 [ "${LOOKUP_ONLY:-}" = 1 ] && exit 0
-measure "summary only" "$records" "$dir"/logs/station-*
-measure "summary and CSV" "$records" "$dir"/logs/station-* --csv "$dir/records.csv"
-measure "summary, CSV and HTML" "$records" "$dir"/logs/station-* --csv "$dir/records.csv" --html "$dir/records.html"
+measure_records "summary only" "$dir"/logs/station-*
+measure_records "summary and CSV" "$dir"/logs/station-* --csv "$dir/records.csv"
+measure_records "summary, CSV and HTML" "$dir"/logs/station-* --csv "$dir/records.csv" --html "$dir/records.html"
 echo "records bench: CSV $(du -h "$dir/records.csv" | cut -f1), HTML $(du -h "$dir/records.html" | cut -f1)"

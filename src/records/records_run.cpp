@@ -13,6 +13,7 @@
 #include "lookup_report.h"
 #include "old_serial_read_back.h"
 #include "record_book.h"
+#include "report_texts.h"
 #include "report_file.h"
 #include "report_paths.h"
 #include "serial_lookup.h"
@@ -24,6 +25,16 @@ namespace {
 
 std::string stamp_of(const std::string& file_name) {
     return file_name.substr(0, file_name.size() - kLogExtension.size());
+}
+
+// Blanks around a serial number typed, pasted from a list or read by a
+// scanner are no part of it.
+constexpr const char* kBlanks = " \t\r\n";
+
+std::string without_blanks(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(kBlanks) + 1 - first);
 }
 
 // One serial number a line; blanks around it and empty lines are left out.
@@ -44,8 +55,8 @@ std::vector<std::string> read_serial_file(const std::filesystem::path& path) {
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
-        const std::size_t first = text.find_first_not_of(" \t\r", start);
-        if (first < end) serials.push_back(text.substr(first, text.find_last_not_of(" \t\r", end - 1) + 1 - first));
+        std::string serial = without_blanks(text.substr(start, end - start));
+        if (!serial.empty()) serials.push_back(std::move(serial));
         start = end + 1;
     }
     return serials;
@@ -58,6 +69,7 @@ void write_csv(const RecordBook& book, const std::vector<const LogFileEntry*>& e
                const std::vector<bool>& parsed, const std::filesystem::path& path) {
     ReportFile csv_file(path);
     CsvWriter csv(csv_file.stream());
+    const FilePlace where = book_file_place(book);
     for (std::uint32_t index = 0; index < entries.size(); ++index) {
         if (!parsed[index]) continue;
         OpenLogFile file(open_log_for_reading(entries[index]->path));
@@ -65,7 +77,9 @@ void write_csv(const RecordBook& book, const std::vector<const LogFileEntry*>& e
         const LogFileInfo& info = book.files()[index];
         const ParseTarget target{
             [&](const AdapterRecord& record) {
-                csv.write(record, info, book.stations()[info.station].name, book.links().fate(record));
+                const RunFate fate = book.account().fate(record);
+                csv.write(record, info, book.stations()[info.station].name, fate,
+                          fate.doubt ? doubt_text(*fate.doubt, where) : std::string());
             },
             [](std::uint32_t, const std::string&) {}};
         (void)parse_log_file(file.get(), index, target);  // its faults are in the summary already
@@ -101,7 +115,11 @@ int run_records(const RecordsOptions& options, std::ostream& out) {
 }
 
 int run_lookup(const RecordsPlan& plan, const RecordsOptions& options, std::ostream& out) {
-    std::vector<std::string> serials = options.serials;
+    std::vector<std::string> serials;
+    for (const std::string& given : options.serials) {
+        serials.push_back(without_blanks(given));
+        if (serials.back().empty()) throw UsageError("--serial needs a serial number, not only blanks");
+    }
     for (const std::filesystem::path& file : options.serial_files) {
         const std::vector<std::string> listed = read_serial_file(file);
         serials.insert(serials.end(), listed.begin(), listed.end());

@@ -4,6 +4,8 @@
 #include "console_run.h"
 #include "e2e_test.h"
 #include "expected_texts.h"
+#include "simulated_line.h"
+#include "simulated_line_check.h"
 
 #include <algorithm>
 #include <map>
@@ -462,10 +464,44 @@ TEST_F(RecordsE2E, AdaptersRunAgainAreCountedOnceLinkedAndLookedUp) {
             EXPECT_EQ(report_lines(r.out, line).size(), std::count(c.lines.begin(), c.lines.end(), line))
                 << line << "\n" << r.out;
         if (fs::exists(dir / L"r.csv")) {
-            EXPECT_NE(read_file(dir / L"r.csv").find(",\"written, not verified\",VEK65F45B70,VEK65F45B72\r\n"),
+            EXPECT_NE(read_file(dir / L"r.csv").find(",\"written, not verified\",VEK65F45B70,VEK65F45B72,\r\n"),
                       std::string::npos);
         }
     }
+}
+
+// A simulated line whose every adapter is known (smaller than the unit
+// step's): the Windows build's totals, lines and the lookup of every serial
+// number an adapter carried, as one returned batch, tell its truth.
+TEST_F(RecordsE2E, ASimulatedLinesRecordAndLookupTellItsTruth) {
+    using namespace simulated_line;
+    const World world = make_world(Options{7, 3, 30, 5, 15});
+    const fs::path dir = fresh_work_dir();
+    std::wstring stations;
+    for (const auto& [where, bytes] : world.logs) {
+        const fs::path logs = dir / ui::widen(world.stations[static_cast<std::size_t>(where.first)]) / L"logs";
+        fs::create_directories(logs);
+        write_file(logs / ui::widen(where.second), bytes);
+    }
+    for (const std::string& station : world.stations) stations += ui::widen(station) + L" ";
+    ASSERT_GT(world.written.size(), 5u);
+    ASSERT_GT(world.again.size(), 5u);
+
+    ConsoleResult r = run_records(stations, dir);
+    ASSERT_TRUE(r.finished);
+    std::string wrong;
+    for (const std::string& w : compare_summary(world, r.out)) wrong += w + "\n";
+    EXPECT_EQ(wrong, "") << world.adapters_programmed() << " adapters";
+
+    std::string listed;
+    for (const std::string& serial : serials_carried(world)) listed += serial + "\r\n";
+    write_file(dir / L"all.txt", listed);
+    r = run_records(stations + L"--serial-file all.txt", dir);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exit_code, 0u);
+    wrong.clear();
+    for (const std::string& w : compare_lookup(world, r.out)) wrong += w + "\n";
+    EXPECT_EQ(wrong, "");
 }
 
 }  // namespace

@@ -20,7 +20,18 @@ std::uint64_t use_key(const SerialUse& use) { return (std::uint64_t{use.file} <<
 }  // namespace
 
 RecordBook::RecordBook(std::vector<std::string> station_names, std::vector<std::string> station_folders)
-    : last_use_(station_names.size()), links_(station_names.size()), made_at_(platform::local_now()) {
+    : last_use_(station_names.size()),
+      // The account needs the runs that read a station's serial number, the
+      // station's run before each, and the failed runs: not the millions of others.
+      tracker_(station_names.size(), false,
+               [this](AccountRun&& run, const std::optional<RunTracker::Next>& next) {
+                   if (run.old_count || (next && next->reads_station_form)) {
+                       account_.add(std::move(run));
+                   } else if (run.failed()) {
+                       account_.add_failed(run);
+                   }
+               }),
+      made_at_(platform::local_now()) {
     for (std::size_t s = 0; s < station_names.size(); ++s)
         stations_.push_back(StationTotals{shown_name(station_names[s]), 0, 0, 0, 0,
                                           s < station_folders.size() ? shown_name(station_folders[s]) : ""});
@@ -30,8 +41,9 @@ std::uint32_t RecordBook::add_file(LogFileInfo file) {
     file.shown_path = shown_name(file.shown_path);
     file.name = shown_name(file.name);
     ++stations_[file.station].files;
-    links_.add_file(file.station, file.init_time ? std::optional<std::int64_t>(seconds_count(*file.init_time))
-                                                 : std::nullopt);
+    const auto init = file.init_time ? std::optional<std::int64_t>(seconds_count(*file.init_time)) : std::nullopt;
+    account_.add_file(file.station, init);
+    tracker_.begin_file(file.station, init);
     files_.push_back(std::move(file));
     unreadable_in_file_.push_back(0);
     return static_cast<std::uint32_t>(files_.size() - 1);
@@ -44,12 +56,13 @@ void RecordBook::expect_log_bytes(std::uint64_t bytes) {
 void RecordBook::add_record(const AdapterRecord& record) {
     const std::size_t station = files_[record.file].station;
     StationTotals& totals = stations_[station];
-    links_.add(station, record);
+    tracker_.add(station, record);
     if (record.new_serial.empty()) {
         ++totals.without_new;
         return;
     }
     ++totals.programmed;
+    account_.note_given(station, record.count);
     const SerialUse use{record.count, record.file, record.new_serial_line};
     uses_.push_back(use);
     std::optional<SerialUse>& last = last_use_[station];
@@ -82,16 +95,23 @@ void RecordBook::finish() {
         if (a.count != b.count) return a.count < b.count;
         return a.file != b.file ? a.file < b.file : a.line < b.line;
     });
-    for_each_duplicate([this](const SerialUse*, std::size_t) { ++duplicate_serials_; });
-    links_.resolve(uses_);
-    for (std::size_t s = 0; s < stations_.size(); ++s) stations_[s].programmed_again = links_.programmed_again(s);
+    tracker_.finish();
+    account_.resolve(uses_);
+    for (std::size_t i = 0; i < uses_.size();) {
+        std::size_t j = i + 1;
+        while (j < uses_.size() && uses_[j].count == uses_[i].count) ++j;
+        if (j - i > 1 && account_.adapters_among(&uses_[i], j - i) > 1) duplicates_.emplace_back(i, j - i);
+        i = j;
+    }
+    duplicate_serials_ = duplicates_.size();
+    for (std::size_t s = 0; s < stations_.size(); ++s) stations_[s].programmed_again = account_.programmed_again(s);
 }
 
 FindingCounts RecordBook::finding_counts() const {
     FindingCounts counts;
     counts.duplicate_serials = duplicate_serials_;
     counts.set_backs = set_backs_.size();
-    counts.unknown_old_serials = links_.unknown_inside_span();
+    counts.unknown_old_serials = account_.unknown_inside_span();
     counts.unreadable_lines = unlisted_unreadable_;
     std::uint32_t last_file = 0;
     for (const UnreadableLine& u : unreadable_) {

@@ -11,7 +11,7 @@
 
 #include "platform.h"
 #include "records_model.h"
-#include "run_links.h"
+#include "adapter_account.h"
 
 struct StationTotals {
     std::string name;
@@ -55,8 +55,9 @@ public:
 
     // Sorts the serial numbers and links the runs; call once, after the last record.
     void finish();
-    // Programmed again, written in a failed run, old serial numbers no log gives.
-    const RunLinks& links() const { return links_; }
+    // Which runs were one adapter: programmed again, written in a failed
+    // run, old serial numbers no log gives.
+    const AdapterAccount& account() const { return account_; }
 
     const std::vector<StationTotals>& stations() const { return stations_; }
     const std::vector<LogFileInfo>& files() const { return files_; }
@@ -67,17 +68,15 @@ public:
     std::uint64_t unlisted_unreadable() const { return unlisted_unreadable_; }
     const platform::LocalTime& made_at() const { return made_at_; }
 
-    // Every group of uses of one serial number that was given more than once,
-    // in the order of the numbers; uses in the order they were read.
+    // Every group of uses of one serial number that was given to more than
+    // one adapter (not one adapter again, as when its station's clock went
+    // back), in the order of the numbers; uses in the order they were read.
     template <typename Visit>
     void for_each_duplicate(Visit visit) const {
-        for (std::size_t i = 0; i < uses_.size();) {
-            std::size_t j = i + 1;
-            while (j < uses_.size() && uses_[j].count == uses_[i].count) ++j;
-            if (j - i > 1) visit(&uses_[i], j - i);
-            i = j;
-        }
+        for (const auto& [first, n] : duplicates_) visit(&uses_[first], n);
     }
+    // How many adapters got the group's serial number.
+    std::size_t adapters_given(const SerialUse* uses, std::size_t n) const { return account_.adapters_among(uses, n); }
     std::uint64_t duplicate_serials() const { return duplicate_serials_; }
     FindingCounts finding_counts() const;
     bool has_findings() const { return finding_counts().any(); }
@@ -104,7 +103,9 @@ private:
     std::vector<UnreadableLine> unreadable_;
     std::uint64_t unlisted_unreadable_ = 0;
     std::uint64_t duplicate_serials_ = 0;
+    std::vector<std::pair<std::size_t, std::size_t>> duplicates_;  // first use, how many
     std::unordered_map<std::uint64_t, std::string> old_serials_;  // by file and line of the use
-    RunLinks links_;
+    AdapterAccount account_;
+    RunTracker tracker_;
     platform::LocalTime made_at_;
 };

@@ -16,12 +16,23 @@ std::size_t pair_of(const char* at) {
     return static_cast<unsigned char>(at[0]) * 256u + static_cast<unsigned char>(at[1]);
 }
 
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool same_folded(const char* text, const std::string& folded) {
+    for (std::size_t i = 0; i < folded.size(); ++i)
+        if (upper(text[i]) != folded[i]) return false;
+    return true;
+}
+
 }  // namespace
 
 SerialScan::SerialScan(const std::vector<std::string>& serials) : shift_(kBytePairs) {
     window_ = std::numeric_limits<std::size_t>::max();
+    // Matched in any letter case: a number typed from a label or read by a scanner.
     for (const std::string& serial : serials) {
         needles_.push_back(serial + "\r");
+        for (char& c : needles_.back()) c = upper(c);
         window_ = std::min(window_, needles_.back().size());
         overlap_ = std::max(overlap_, kBefore.size() + needles_.back().size());
     }
@@ -31,10 +42,13 @@ SerialScan::SerialScan(const std::vector<std::string>& serials) : shift_(kBytePa
     for (std::size_t n = 0; n < needles_.size(); ++n)
         by_start_[std::string_view(needles_[n]).substr(0, window_)].push_back(n);
     for (const std::string& needle : needles_)
-        for (std::size_t j = 0; j + 2 <= window_; ++j) {
-            std::uint8_t& shift = shift_[pair_of(&needle[j])];
-            shift = std::min(shift, static_cast<std::uint8_t>(window_ - 2 - j));
-        }
+        for (std::size_t j = 0; j + 2 <= window_; ++j)
+            for (const char first : {needle[j], lower(needle[j])})
+                for (const char second : {needle[j + 1], lower(needle[j + 1])}) {
+                    const char pair[2] = {first, second};
+                    std::uint8_t& shift = shift_[pair_of(pair)];
+                    shift = std::min(shift, static_cast<std::uint8_t>(window_ - 2 - j));
+                }
     block_.resize(kScanBlockBytes + overlap_);
 }
 
@@ -49,12 +63,13 @@ bool SerialScan::any_in(const char* text, std::size_t size) const {
         const std::size_t start = end + 1 - window_;
         if (start >= kBefore.size() &&
             std::memcmp(text + start - kBefore.size(), kBefore.data(), kBefore.size()) == 0) {
-            const auto alike = by_start_.find(std::string_view(text + start, window_));
+            char window[200];
+            for (std::size_t i = 0; i < window_; ++i) window[i] = upper(text[start + i]);
+            const auto alike = by_start_.find(std::string_view(window, window_));
             if (alike != by_start_.end())
                 for (const std::size_t n : alike->second) {
                     const std::string& needle = needles_[n];
-                    if (start + needle.size() <= size && std::memcmp(text + start, needle.data(), needle.size()) == 0)
-                        return true;
+                    if (start + needle.size() <= size && same_folded(text + start, needle)) return true;
                 }
         }
         ++end;

@@ -38,13 +38,13 @@ std::string csv_field(const std::string& text) {
 
 CsvWriter::CsvWriter(std::ostream& out) : out_(out) {
     for (const char* name : {"station", "log_file", "init_time", "location_id", "old_sn_line", "old_sn",
-                             "new_sn_line", "new_sn", "programmed_at", "result", "written_sn", "replaced_by"})
+                             "new_sn_line", "new_sn", "programmed_at", "result", "written_sn", "replaced_by", "note"})
         field(name);
     end_row();
 }
 
 void CsvWriter::write(const AdapterRecord& record, const LogFileInfo& file, const std::string& station,
-                      const RunFate& fate) {
+                      const RunFate& fate, const std::string& note) {
     const bool programmed = !record.new_serial.empty();
     field(station);
     field(file.name);
@@ -58,6 +58,7 @@ void CsvWriter::write(const AdapterRecord& record, const LogFileInfo& file, cons
     field(outcome_text(fate.outcome));
     field(fate.written ? serial_text(*fate.written) : std::string());
     field(fate.replaced_by ? serial_text(*fate.replaced_by) : std::string());
+    field(note);
     end_row();
 }
 

@@ -5,13 +5,15 @@
 #include <string>
 
 #include "records_model.h"
-#include "run_links.h"
+#include "adapter_account.h"
 
 class CsvWriter {
 public:
     explicit CsvWriter(std::ostream& out);
-    // FATE: how the run ended, known once every log was read.
-    void write(const AdapterRecord& record, const LogFileInfo& file, const std::string& station, const RunFate& fate);
+    // FATE: how the run ended, known once every log was read; NOTE: what the
+    // logs cannot tell about it, or only make likely.
+    void write(const AdapterRecord& record, const LogFileInfo& file, const std::string& station, const RunFate& fate,
+               const std::string& note = {});
 
 private:
     void field(const std::string& text);

@@ -89,7 +89,7 @@ void write_unreadable(const RecordBook& book, std::ostream& out) {
 void write_unknown_old_serials(const RecordBook& book, bool inside_span, std::ostream& out) {
     out << "<table id=\"" << (inside_span ? "unknown-old-serials" : "old-serials-outside")
         << "\"><tr><th>old SN</th><th>programmed at</th><th>station</th><th>log file</th><th>line</th></tr>\n";
-    for (const UnknownOldSerial& u : book.links().unknown_old_serials()) {
+    for (const UnknownOldSerial& u : book.account().unknown_old_serials()) {
         if (u.inside_span != inside_span) continue;
         out << "<tr>" << cell(serial_text(u.count)) << cell(programmed_at(u.count)) << cell(station_of(book, u.run.file))
             << cell(book.files()[u.run.file].shown_path) << number_cell(u.run.line) << "</tr>\n";
@@ -113,32 +113,37 @@ void write_findings(const RecordBook& book, std::ostream& out) {
 
 // What happened on the line, not findings.
 void write_run_links(const RecordBook& book, std::ostream& out) {
-    const RunLinks& links = book.links();
-    const std::size_t outside = links.unknown_old_serials().size() - links.unknown_inside_span();
-    if (links.replacements().empty() && links.written_in_failed_runs().empty() && outside == 0) return;
+    const AdapterAccount& account = book.account();
+    const FilePlace where = book_file_place(book);
+    auto note = [&](std::size_t link) {
+        const ReadLink& l = account.links()[link];
+        return cell(l.doubtful() ? doubt_text(l, where) : std::string());
+    };
+    const std::size_t outside = account.unknown_old_serials().size() - account.unknown_inside_span();
+    if (account.replacements().empty() && account.written_in_failed_runs().empty() && outside == 0) return;
     out << "<h2>Adapters run again</h2>\n";
-    if (!links.replacements().empty()) {
-        out << "<h3>Programmed again: " << links.replacements().size() << "</h3>\n"
+    if (!account.replacements().empty()) {
+        out << "<h3>Programmed again: " << account.replacements().size() << "</h3>\n"
             << "<table id=\"programmed-again\"><tr><th>replaced SN</th><th>station</th><th>log file</th>"
-               "<th>line</th><th>replaced by</th><th>station</th><th>log file</th><th>line</th></tr>\n";
-        for (const Replacement& r : links.replacements()) {
+               "<th>line</th><th>replaced by</th><th>station</th><th>log file</th><th>line</th><th>note</th></tr>\n";
+        for (const Replacement& r : account.replacements()) {
             out << "<tr>";
-            for (const SerialUse& use : {r.replaced, r.by})
+            for (const SerialUse& use : {r.replaced[0], r.by})
                 out << cell(serial_text(use.count)) << cell(station_of(book, use.file))
                     << cell(book.files()[use.file].shown_path) << number_cell(use.line);
-            out << "</tr>\n";
+            out << note(r.link) << "</tr>\n";
         }
         out << "</table>\n";
     }
-    if (!links.written_in_failed_runs().empty()) {
-        out << "<h3>Written, not verified: " << links.written_in_failed_runs().size() << "</h3>\n"
+    if (!account.written_in_failed_runs().empty()) {
+        out << "<h3>Written, not verified: " << account.written_in_failed_runs().size() << "</h3>\n"
             << "<p>A run without a new SN whose write landed: the next run on the station read it as the old SN.</p>\n"
             << "<table id=\"written-not-verified\"><tr><th>station</th><th>log file</th><th>line</th><th>status</th>"
-               "<th>written SN</th><th>read as old SN at line</th></tr>\n";
-        for (const WrittenInFailedRun& w : links.written_in_failed_runs())
-            out << "<tr>" << cell(station_of(book, w.failed.file)) << cell(book.files()[w.failed.file].shown_path)
-                << number_cell(w.failed.line) << cell(outcome_text(RunOutcome::WrittenNotVerified))
-                << cell(serial_text(w.written)) << cell(run_place(book, w.retry)) << "</tr>\n";
+               "<th>written SN</th><th>read as old SN at line</th><th>note</th></tr>\n";
+        for (const WrittenInFailedRun& w : account.written_in_failed_runs())
+            out << "<tr>" << cell(station_of(book, w.failed[0].file)) << cell(book.files()[w.failed[0].file].shown_path)
+                << number_cell(w.failed[0].line) << cell(outcome_text(RunOutcome::WrittenNotVerified))
+                << cell(serial_text(w.written)) << cell(run_place(book, w.retry)) << note(w.link) << "</tr>\n";
         out << "</table>\n";
     }
     if (outside > 0) {

@@ -6,37 +6,39 @@
 #include <vector>
 
 #include "report_texts.h"
+#include "seconds_count.h"
 
 namespace {
 
 using Runs = std::map<std::pair<std::uint32_t, std::uint32_t>, FoundRun>;
 using RunIndex = std::unordered_map<std::string, std::vector<const FoundRun*>>;
 
-// The runs found, by each serial number they name (each list in the reading
-// order): a returned batch asks for thousands, and each is looked up here
-// rather than searched for through all the runs found.
+// The runs found, by each serial number they name in any letter case (each
+// list in the reading order): a returned batch asks for thousands, and each
+// is looked up here rather than searched for through all the runs found.
 struct RunsBySerial {
     RunIndex old_serial, new_serial, written;
 
-    explicit RunsBySerial(const Runs& runs) {
+    RunsBySerial(const Runs& runs, const AdapterAccount& account) {
         for (const auto& [place, run] : runs) {
-            old_serial[run.record.old_serial].push_back(&run);
-            if (!run.record.new_serial.empty()) new_serial[run.record.new_serial].push_back(&run);
-            if (run.written) written[*run.written].push_back(&run);
+            old_serial[serial_key(run.record.old_serial)].push_back(&run);
+            if (!run.record.new_serial.empty()) new_serial[serial_key(run.record.new_serial)].push_back(&run);
+            if (const auto w = account.written_by(RunPlace{place.first, place.second}))
+                written[serial_text(*w)].push_back(&run);
         }
     }
 
-    static const std::vector<const FoundRun*>& of(const RunIndex& index, const std::string& serial) {
+    static const std::vector<const FoundRun*>& of(const RunIndex& index, const std::string& key) {
         static const std::vector<const FoundRun*> kNone;
-        const auto found = index.find(serial);
+        const auto found = index.find(key);
         return found == index.end() ? kNone : found->second;
     }
 
-    // Every run in which SERIAL was the old, the new or the written serial number, in the reading order.
-    std::vector<const FoundRun*> history(const std::string& serial) const {
+    // Every run in which the serial number was the old, the new or the written one, in the reading order.
+    std::vector<const FoundRun*> history(const std::string& key) const {
         std::vector<const FoundRun*> runs;
         for (const RunIndex* index : {&old_serial, &new_serial, &written})
-            for (const FoundRun* run : of(*index, serial)) runs.push_back(run);
+            for (const FoundRun* run : of(*index, key)) runs.push_back(run);
         auto place = [](const FoundRun* run) { return std::make_pair(run->record.file, run->record.old_serial_line); };
         std::sort(runs.begin(), runs.end(), [&](const FoundRun* a, const FoundRun* b) { return place(a) < place(b); });
         runs.erase(std::unique(runs.begin(), runs.end()), runs.end());
@@ -44,14 +46,15 @@ struct RunsBySerial {
     }
 };
 
-void write_run(const LookupFile& file, const FoundRun& run, std::ostream& out) {
+void write_run(const LookupFile& file, const FoundRun& run, const AdapterAccount& account, std::ostream& out) {
     const AdapterRecord& r = run.record;
     out << "  station " << file.station << ", " << file.info.shown_path << " line " << r.old_serial_line
         << ": old SN " << (r.old_serial.empty() ? "(empty)" : r.old_serial);
+    const auto written = account.written_by(RunPlace{r.file, r.old_serial_line});
     if (!r.new_serial.empty())
         out << ", new SN " << r.new_serial << " (line " << r.new_serial_line << ")";
-    else if (run.written)
-        out << ", no new SN: wrote " << *run.written << ", not verified";
+    else if (written)
+        out << ", no new SN: wrote " << serial_text(*written) << ", not verified";
     else
         out << ", no new SN";
     const std::string init = init_time_text(file.info);
@@ -60,37 +63,25 @@ void write_run(const LookupFile& file, const FoundRun& run, std::ostream& out) {
     out << "\n";
 }
 
-// The serial number the adapter carried before SERIAL (by a run that gave
-// it, else by a failed run that wrote it), or after it; empty at the chain's end.
-std::string before(const RunsBySerial& runs, const std::string& serial) {
-    for (const RunIndex* index : {&runs.new_serial, &runs.written})
-        if (const auto& gave = RunsBySerial::of(*index, serial); !gave.empty()) return gave.front()->record.old_serial;
-    return {};
-}
-
-std::string after(const RunsBySerial& runs, const std::string& serial) {
-    const std::vector<const FoundRun*>& read_it = RunsBySerial::of(runs.old_serial, serial);
-    for (const FoundRun* run : read_it)
-        if (!run->record.new_serial.empty()) return run->record.new_serial;
-    for (const FoundRun* run : read_it)
-        if (run->written) return *run->written;
-    return {};
-}
-
-std::string chain_text(const RunsBySerial& runs, const std::string& serial) {
-    std::vector<std::string> chain{serial};
-    std::set<std::string> seen{serial};
-    for (std::string s = before(runs, serial); !s.empty() && seen.insert(s).second; s = before(runs, s))
-        chain.insert(chain.begin(), s);
-    for (std::string s = after(runs, serial); !s.empty() && seen.insert(s).second; s = after(runs, s))
-        chain.push_back(s);
+// "FT000123 -> VEK65F45B68 -> VEK65F45B6F": a number only a failed run
+// wrote is marked; one written and then given again by its retry in the
+// same second is one number.
+std::string chain_text(const Reading& reading) {
+    std::vector<std::pair<std::string, bool>> shown;  // number, only written
+    if (!reading.first.empty()) shown.emplace_back(reading.first, false);
+    for (const SerialSource& s : reading.serials) {
+        const std::string serial = serial_text(s.count);
+        if (!shown.empty() && serial_key(shown.back().first) == serial) {
+            shown.back().second = shown.back().second && s.written;
+            continue;
+        }
+        shown.emplace_back(serial, s.written);
+    }
     std::string text;
-    for (const std::string& s : chain) {
+    for (const auto& [serial, written] : shown) {
         if (!text.empty()) text += " -> ";
-        text += s;
-        const bool given = !RunsBySerial::of(runs.new_serial, s).empty();
-        const bool written = !RunsBySerial::of(runs.written, s).empty();
-        if (written && !given) text += " (written, not verified)";
+        text += serial;
+        if (written) text += " (written, not verified)";
     }
     return text;
 }
@@ -102,20 +93,44 @@ bool write_lookup(const SerialLookup& lookup, const std::vector<std::string>& as
         const LookupFile& f = lookup.files()[file];
         out << "unreadable: station " << f.station << ", " << f.info.shown_path << ": " << reason << "\n";
     }
+    const AdapterAccount& account = lookup.account();
+    const FilePlace where = [&](std::uint32_t file) {
+        const LookupFile& f = lookup.files()[file];
+        return "station " + f.station + ", " + f.info.shown_path;
+    };
     bool all_found = true;
     std::set<std::string> written_out;
-    const RunsBySerial runs(lookup.runs());
+    const RunsBySerial runs(lookup.runs(), account);
     for (const std::string& serial : asked) {
-        if (!written_out.insert(serial).second) continue;
-        const std::vector<const FoundRun*> history = runs.history(serial);
+        const std::string key = serial_key(serial);
+        if (!written_out.insert(key).second) continue;
+        const std::vector<const FoundRun*> history = runs.history(key);
         if (history.empty()) {
             out << serial << ": in no log read\n";
             all_found = false;
             continue;
         }
-        out << serial << ": " << history.size() << " run(s)\n";
-        for (const FoundRun* run : history) write_run(lookup.files()[run->record.file], *run, out);
-        out << "  chain: " << chain_text(runs, serial) << "\n";
+        // As the log holds it, whatever the case it was asked in.
+        const AdapterRecord& first = history.front()->record;
+        std::string shown = serial_key(first.new_serial) == key ? first.new_serial
+                            : serial_key(first.old_serial) == key ? first.old_serial
+                                                                  : key;
+        out << shown << ": " << history.size() << " run(s)\n";
+        for (const FoundRun* run : history) write_run(lookup.files()[run->record.file], *run, account, out);
+        std::vector<SerialSource> sources;
+        if (const auto count = count_from_serial_number(key)) sources = account.sources_of(*count);
+        std::vector<RunPlace> read_from_nowhere;
+        for (const FoundRun* run : RunsBySerial::of(runs.old_serial, key)) {
+            const RunPlace place{run->record.file, run->record.old_serial_line};
+            if (!account.link_of(place)) read_from_nowhere.push_back(place);
+        }
+        std::vector<const ReadLink*> doubts;
+        for (const Reading& reading : account.readings(sources, read_from_nowhere)) {
+            out << "  chain: " << chain_text(reading) << "\n";
+            for (const ReadLink* d : reading.doubts)
+                if (std::find(doubts.begin(), doubts.end(), d) == doubts.end()) doubts.push_back(d);
+        }
+        for (const ReadLink* d : doubts) out << "  " << doubt_text(*d, where) << "\n";
     }
     return all_found;
 }

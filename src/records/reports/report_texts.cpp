@@ -101,6 +101,7 @@ const char* outcome_text(RunOutcome outcome) {
     case RunOutcome::Programmed: return "programmed";
     case RunOutcome::ProgrammedAgain: return "programmed again";
     case RunOutcome::Replaced: return "replaced";
+    case RunOutcome::PerhapsReplaced: return "perhaps replaced";
     case RunOutcome::NoNewSerial: return "no new SN";
     case RunOutcome::WrittenNotVerified: return "written, not verified";
     }
@@ -110,4 +111,27 @@ const char* outcome_text(RunOutcome outcome) {
 const char* span_text(const UnknownOldSerial& unknown) {
     return unknown.inside_span ? "inside the time span of the station's logs"
                                : "outside the time span of the station's logs";
+}
+
+FilePlace book_file_place(const RecordBook& book) {
+    return [&book](std::uint32_t file) { return "station " + station_of(book, file) + ", " + book.files()[file].shown_path; };
+}
+
+std::string doubt_text(const ReadLink& link, const FilePlace& where) {
+    auto at = [&](std::uint32_t file, std::uint32_t line) { return where(file) + " line " + std::to_string(line); };
+    std::string places;
+    for (const SerialSource& s : link.sources) places += (places.empty() ? "" : "; ") + at(s.file, s.line);
+    const std::string serial = serial_text(link.old_count);
+    const std::string n = std::to_string(link.sources.size());
+    if (link.likely) {
+        std::string text = serial + " likely written by ";
+        text += link.sources.size() == 1 ? "the failed run at " + places
+                                         : "one of " + n + " failed runs, the logs cannot tell which (" + places + ")";
+        return text + ", read as the old SN at " + at(link.reader.file, link.reader.line);
+    }
+    std::string text = serial + " went to " + n + " adapters (" + places + "); one of them, which the logs cannot tell, ";
+    if (link.reader_given)
+        return text + "got " + serial_text(link.reader_given->count) + " at " +
+               at(link.reader_given->file, link.reader_given->line);
+    return text + "was run again at " + at(link.reader.file, link.reader.line);
 }

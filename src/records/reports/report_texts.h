@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform.h"
@@ -39,5 +40,15 @@ const std::string& station_of(const RecordBook& book, std::uint32_t file);
 std::string adapters_and_runs(std::uint64_t runs, std::uint64_t programmed_again);
 // The CSV's and the HTML's word for how a run ended.
 const char* outcome_text(RunOutcome outcome);
+// "station A, FILE": where a log file is, as the summary and the lookup name it.
+using FilePlace = std::function<std::string(std::uint32_t file)>;
+FilePlace book_file_place(const RecordBook& book);
+// What the logs cannot tell about a run's old serial number, or only make
+// likely, said in these words wherever it shows (terminal, page, CSV, lookup):
+// "VEK712A1180 went to 2 adapters (station S1, FILE line 3; station S2, FILE
+// line 3); one of them, which the logs cannot tell, got VEK71A42380 at
+// station S2, FILE line 7", or "VEK712A1182 likely written by the failed run
+// at station S1, FILE line 2, read as the old SN at station S2, FILE line 2".
+std::string doubt_text(const ReadLink& link, const FilePlace& where);
 // "inside the station's logs' time span" or "outside ...".
 const char* span_text(const UnknownOldSerial& unknown);

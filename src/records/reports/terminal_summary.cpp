@@ -13,7 +13,7 @@ void write_unknown_old_serial(const RecordBook& book, const UnknownOldSerial& u,
 void write_findings(const RecordBook& book, std::ostream& out) {
     book.for_each_duplicate([&](const SerialUse* uses, std::size_t n) {
         out << "duplicate serial number " << serial_text(uses[0].count) << " (programmed "
-            << programmed_at(uses[0].count) << "), given to " << n << " adapters:\n";
+            << programmed_at(uses[0].count) << "), given to " << book.adapters_given(uses, n) << " adapters:\n";
         for (std::size_t i = 0; i < n; ++i)
             out << "  station " << station_of(book, uses[i].file) << ", " << use_place(book, uses[i])
                 << ": old SN " << old_serial_text(book, uses[i]) << "\n";
@@ -25,7 +25,7 @@ void write_findings(const RecordBook& book, std::ostream& out) {
             out << "  " << use_place(book, use) << ": new SN " << serial_text(use.count) << ", old SN "
                 << old_serial_text(book, use) << "\n";
     }
-    for (const UnknownOldSerial& u : book.links().unknown_old_serials())
+    for (const UnknownOldSerial& u : book.account().unknown_old_serials())
         if (u.inside_span) write_unknown_old_serial(book, u, out);
     for (const UnreadableLine& u : book.unreadable()) out << "unreadable: " << unreadable_text(book, u) << "\n";
     if (book.unlisted_unreadable() > 0)
@@ -37,15 +37,32 @@ void write_findings(const RecordBook& book, std::ostream& out) {
 // each write that landed in a failed run, old serial numbers from outside
 // the logs read.
 void write_run_links(const RecordBook& book, std::ostream& out) {
-    for (const Replacement& r : book.links().replacements())
-        out << "programmed again: " << serial_text(r.replaced.count) << " (station " << station_of(book, r.replaced.file)
-            << ", " << use_place(book, r.replaced) << ") replaced by " << serial_text(r.by.count) << " (station "
-            << station_of(book, r.by.file) << ", " << use_place(book, r.by) << ")\n";
-    for (const WrittenInFailedRun& w : book.links().written_in_failed_runs())
+    const AdapterAccount& account = book.account();
+    const FilePlace where = book_file_place(book);
+    for (const Replacement& r : account.replacements()) {
+        const ReadLink& link = account.links()[r.link];
+        if (r.replaced.size() > 1) {
+            out << "programmed again: " << doubt_text(link, where) << "\n";
+            continue;
+        }
+        out << "programmed again: " << serial_text(r.replaced[0].count) << " (station "
+            << station_of(book, r.replaced[0].file) << ", " << use_place(book, r.replaced[0]) << ") replaced by "
+            << serial_text(r.by.count) << " (station " << station_of(book, r.by.file) << ", " << use_place(book, r.by)
+            << ")";
+        if (link.doubtful()) out << "; " << doubt_text(link, where);
+        out << "\n";
+    }
+    for (const WrittenInFailedRun& w : account.written_in_failed_runs()) {
+        const ReadLink& link = account.links()[w.link];
+        if (link.doubtful()) {
+            out << "written, not verified: " << doubt_text(link, where) << "\n";
+            continue;
+        }
         out << "written, not verified: " << serial_text(w.written) << " by the run at station "
-            << station_of(book, w.failed.file) << ", " << run_place(book, w.failed)
+            << station_of(book, w.failed[0].file) << ", " << run_place(book, w.failed[0])
             << " (no \"New SN\"), read as the old SN at " << run_place(book, w.retry) << "\n";
-    for (const UnknownOldSerial& u : book.links().unknown_old_serials())
+    }
+    for (const UnknownOldSerial& u : account.unknown_old_serials())
         if (!u.inside_span) write_unknown_old_serial(book, u, out);
 }
 

@@ -57,13 +57,13 @@ TEST_F(RecordsRunTest, FindsDuplicatesAcrossAndWithinStationsAndAClockSetBack) {
               "new SN, 1 log file(s), folder " + b + "\n");
 
     EXPECT_EQ(read(csv),
-              "station,log_file,init_time,location_id,old_sn_line,old_sn,new_sn_line,new_sn,programmed_at,result,written_sn,replaced_by\r\n"
-              "A,2024-03-15-10-00-00.log,2024-03-15 10:00:00,289,2,FT000001,3,VEK65F45B68,2024-03-15 14:30:00,programmed,,\r\n"
-              "A,2024-03-15-10-00-00.log,2024-03-15 10:00:00,289,4,\"FT0\\x0D,\"\"2\",,,,no new SN,,\r\n"
-              "A,2024-03-15-10-00-00.log,2024-03-15 10:00:00,290,6,FT000003,7,VEK65F45B6C,2024-03-15 14:30:04,programmed,,\r\n"
-              "A,2024-03-15-10-00-05.log,2024-03-15 10:00:05,289,2,FT000004,3,VEK65F45B6A,2024-03-15 14:30:02,programmed,,\r\n"
-              "B,2024-03-15-10-00-00.log,2024-03-15 10:00:00,17,2,FT000009,3,VEK65F45B68,2024-03-15 14:30:00,programmed,,\r\n"
-              "B,2024-03-15-10-00-00.log,2024-03-15 10:00:00,17,4,FT00000A,5,VEK65F45B6A,2024-03-15 14:30:02,programmed,,\r\n");
+              "station,log_file,init_time,location_id,old_sn_line,old_sn,new_sn_line,new_sn,programmed_at,result,written_sn,replaced_by,note\r\n"
+              "A,2024-03-15-10-00-00.log,2024-03-15 10:00:00,289,2,FT000001,3,VEK65F45B68,2024-03-15 14:30:00,programmed,,,\r\n"
+              "A,2024-03-15-10-00-00.log,2024-03-15 10:00:00,289,4,\"FT0\\x0D,\"\"2\",,,,no new SN,,,\r\n"
+              "A,2024-03-15-10-00-00.log,2024-03-15 10:00:00,290,6,FT000003,7,VEK65F45B6C,2024-03-15 14:30:04,programmed,,,\r\n"
+              "A,2024-03-15-10-00-05.log,2024-03-15 10:00:05,289,2,FT000004,3,VEK65F45B6A,2024-03-15 14:30:02,programmed,,,\r\n"
+              "B,2024-03-15-10-00-00.log,2024-03-15 10:00:00,17,2,FT000009,3,VEK65F45B68,2024-03-15 14:30:00,programmed,,,\r\n"
+              "B,2024-03-15-10-00-00.log,2024-03-15 10:00:00,17,4,FT00000A,5,VEK65F45B6A,2024-03-15 14:30:02,programmed,,,\r\n");
 
     // The page in the same order: status, findings with old serial numbers, totals, chart.
     const std::string page = read(html);

@@ -8,57 +8,13 @@
 #include <vector>
 
 #include "expected_texts.h"
-#include "records_test_fixture.h"
+#include "records_cases.h"
 
 namespace {
 
 using namespace expected_texts;
 
-struct LogFile {
-    std::string station;
-    std::string name;
-    std::vector<std::string> lines;
-};
-
-// "{A}" in an expected text: station A's logs folder as the report shows it.
-std::string placed(std::string text, const fs::path& root) {
-    for (const char* station : {"A", "B"}) {
-        const std::string mark = std::string("{") + station + "}";
-        const std::string logs = (root / station / "logs").generic_string();
-        for (std::size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, mark.size(), logs);
-    }
-    return text;
-}
-
-class RunLinksTest : public RecordsRunTest {
-protected:
-    void write_logs(const std::vector<LogFile>& logs) {
-        for (const LogFile& f : logs) log(f.station, f.name, f.lines);
-    }
-    // Each CSV row's last three fields (result, written_sn, replaced_by), unquoted, joined by '|'.
-    std::vector<std::string> csv_ends(const fs::path& csv) {
-        std::vector<std::string> ends;
-        std::vector<std::string> fields{""};
-        bool quoted = false;
-        const std::string text = read(csv);
-        for (std::size_t i = text.find("\r\n") + 2; i < text.size(); ++i) {
-            const char c = text[i];
-            if (c == '"') {
-                quoted = !quoted;
-            } else if (!quoted && c == ',') {
-                fields.emplace_back();
-            } else if (!quoted && c == '\r') {
-                const std::size_t n = fields.size();
-                ends.push_back(fields[n - 3] + "|" + fields[n - 2] + "|" + fields[n - 1]);
-                fields.assign(1, "");
-                ++i;  // its LF
-            } else {
-                fields.back() += c;
-            }
-        }
-        return ends;
-    }
-};
+using RunLinksTest = RecordsCasesTest;
 
 const std::string kFirst = "2024-03-15-10-00-00.log";  // INIT 10:00; VEK65F45B68 is 14:30:00 of that day
 

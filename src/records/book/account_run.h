@@ -1,0 +1,86 @@
+// A run as the adapter account sees it: where it is, what it read and gave,
+// and what its station's other runs say about it (the run before it, and
+// the span of seconds a write that landed in it could carry).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "records_model.h"
+
+// A run, named by its "Old SN" line.
+struct RunPlace {
+    std::uint32_t file = 0;
+    std::uint32_t line = 0;
+};
+
+inline std::uint64_t place_key(std::uint32_t file, std::uint32_t line) { return (std::uint64_t{file} << 32) | line; }
+inline std::uint64_t place_key(const RunPlace& run) { return place_key(run.file, run.line); }
+inline std::uint64_t place_key(const SerialUse& use) { return place_key(use.file, use.line); }
+
+inline constexpr std::int64_t kNoLaterCount = std::numeric_limits<std::int64_t>::max();
+
+struct AccountRun {
+    std::uint32_t station = 0;
+    RunPlace place;
+    std::optional<std::uint32_t> old_count;  // when the old serial number is of the station's form
+    std::optional<SerialUse> given;          // its "New SN"
+    std::optional<RunPlace> previous;        // the station's run before it, across an INIT
+    // The seconds a write in this run can carry when it failed: from the
+    // station's last "New SN" in its file (a verified run waited, so one
+    // later) or the file's INIT (nothing: its name is no stamp), to the next
+    // "New SN" in its file or the station's next INIT.
+    std::optional<std::int64_t> earliest;
+    std::int64_t latest = kNoLaterCount;
+    std::string old_serial;  // as the log holds it, when asked for (the lookup's chains start with it)
+
+    bool failed() const { return !given.has_value(); }
+};
+
+// Fed a station's records in order, gives each run with what its station's
+// other runs say about it, once that is known (a failed run's latest count
+// waits for the next "New SN" or INIT). The summary feeds it every log; a
+// lookup the few files it read, each after its station's file before.
+class RunTracker {
+public:
+    // NEXT: the run after it on its station, when there is one.
+    struct Next {
+        RunPlace place;
+        bool reads_station_form = false;  // its old serial number (it may be this run's write)
+    };
+    using Emit = std::function<void(AccountRun&& run, const std::optional<Next>& next)>;
+    RunTracker(std::size_t stations, bool keep_old_serials, Emit emit);
+
+    // Each of a station's files, in the order of their names.
+    void begin_file(std::size_t station, std::optional<std::int64_t> init_count);
+    void add(std::size_t station, const AdapterRecord& record);
+    // The station's next file fed is not the one after: nothing carries over.
+    void break_station(std::size_t station);
+    void finish();
+
+private:
+    struct Pending {
+        AccountRun run;
+        bool latest_known = false;
+        std::optional<Next> next;
+    };
+    struct Station {
+        // The last run (it waits for its next one), and failed runs before it
+        // that wait for their latest count: a few at most.
+        Pending last;
+        bool has_last = false;
+        std::vector<Pending> waiting;
+        std::optional<std::uint32_t> last_given;  // in the current file
+        std::optional<std::int64_t> init_count;   // of the current file
+    };
+    void set_latest(Station& station, std::optional<std::int64_t> latest);
+    void flush(Station& station);
+
+    std::vector<Station> stations_;
+    bool keep_old_serials_;
+    Emit emit_;
+};

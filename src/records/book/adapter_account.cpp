@@ -1,0 +1,442 @@
+#include "adapter_account.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <set>
+#include <unordered_set>
+
+namespace {
+
+// The chains are short; a loop of runs naming each other (a log copied
+// into another station's folder) must not run away, nor a line of doubts.
+constexpr int kDeepestChain = 256;
+constexpr std::size_t kMostReadings = 32;
+
+SerialSource given_source(const SerialUse& use) { return SerialSource{false, use.count, use.file, use.line}; }
+SerialSource written_source(const AccountRun& run, std::uint32_t count) {
+    return SerialSource{true, count, run.place.file, run.place.line};
+}
+
+// A failed run after its station's last "New SN" can have written only a later number.
+bool could_write(const AccountRun& failed, std::uint32_t count) {
+    return !failed.earliest || *failed.earliest <= std::int64_t{count};
+}
+
+bool by_place(const AccountRun& a, const AccountRun& b) { return place_key(a.place) < place_key(b.place); }
+
+}  // namespace
+
+void AdapterAccount::Span::widen(std::int64_t seconds) {
+    first = any ? std::min(first, seconds) : seconds;
+    last = any ? std::max(last, seconds) : seconds;
+    any = true;
+}
+
+void AdapterAccount::add_file(std::size_t station, std::optional<std::int64_t> init_count) {
+    file_station_.push_back(static_cast<std::uint32_t>(station));
+    if (spans_.size() <= station) {
+        spans_.resize(station + 1);
+        programmed_again_.resize(station + 1);
+    }
+    if (init_count) spans_[station].widen(*init_count);
+}
+
+void AdapterAccount::note_given(std::size_t station, std::uint32_t count) { spans_[station].widen(count); }
+
+void AdapterAccount::add(AccountRun run) { runs_.push_back(std::move(run)); }
+
+AdapterAccount::FailedRun AdapterAccount::failed_run(const AccountRun& run) {
+    auto count = [](std::int64_t seconds) {
+        return static_cast<std::uint32_t>(std::clamp<std::int64_t>(seconds, 0, std::numeric_limits<std::uint32_t>::max()));
+    };
+    return FailedRun{run.place, run.station, count(*run.earliest), count(run.latest)};
+}
+
+void AdapterAccount::add_failed(const AccountRun& run) {
+    // Without its earliest count it is no one's likely writer.
+    if (run.earliest) failed_only_.push_back(failed_run(run));
+}
+
+const AccountRun* AdapterAccount::run_at(const RunPlace& place) const {
+    AccountRun probe;
+    probe.place = place;
+    const auto found = std::lower_bound(runs_.begin(), runs_.end(), probe, by_place);
+    return found != runs_.end() && place_key(found->place) == place_key(place) ? &*found : nullptr;
+}
+
+const ReadLink* AdapterAccount::link_of(const RunPlace& reader) const {
+    const auto link = link_of_reader_.find(place_key(reader));
+    return link == link_of_reader_.end() ? nullptr : &links_[link->second];
+}
+
+const AccountRun* AdapterAccount::previous_of(const AccountRun& run) const {
+    return run.previous ? run_at(*run.previous) : nullptr;
+}
+
+void AdapterAccount::resolve(const std::vector<SerialUse>& uses) {
+    uses_ = &uses;
+    std::stable_sort(runs_.begin(), runs_.end(), by_place);
+    runs_.erase(std::unique(runs_.begin(), runs_.end(),
+                            [](const AccountRun& a, const AccountRun& b) { return place_key(a.place) == place_key(b.place); }),
+                runs_.end());
+    std::vector<std::size_t> open;  // runs whose old serial number no log nearer tells the source of
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+        const AccountRun& run = runs_[i];
+        if (!run.old_count) continue;
+        const std::uint32_t count = *run.old_count;
+        // A failed run that read the same number changed nothing the next run read.
+        const AccountRun* before = previous_of(run);
+        while (before && before->failed() && before->old_count == run.old_count) before = previous_of(*before);
+        // The "New SN"s of this number, less the run's own and its station's later ones.
+        const auto range = std::equal_range(uses_->begin(), uses_->end(), SerialUse{count, 0, 0},
+                                            [](const SerialUse& a, const SerialUse& b) { return a.count < b.count; });
+        std::vector<SerialSource> given;
+        for (auto u = range.first; u != range.second; ++u) {
+            if (run.given && place_key(*u) == place_key(*run.given)) continue;
+            if (file_station_[u->file] == run.station && place_key(*u) > place_key(run.place)) continue;
+            given.push_back(given_source(*u));
+        }
+        ReadLink link{run.place, run.station, count, run.given, {}, false};
+        if (before && before->given && before->given->count == count) {
+            link.sources.push_back(given_source(*before->given));  // Enter pressed again
+        } else if (before && before->failed() && (given.empty() || could_write(*before, count))) {
+            // The station's own failed run wrote it: nearer than any other station's run.
+            link.sources.push_back(written_source(*before, count));
+        } else if (!given.empty()) {
+            link.sources = std::move(given);
+        } else {
+            open.push_back(i);
+            continue;
+        }
+        links_.push_back(std::move(link));
+    }
+    std::vector<ReadLink> likely;
+    link_failed_runs_of_other_stations(open, likely);
+    links_.insert(links_.end(), likely.begin(), likely.end());
+    std::sort(links_.begin(), links_.end(),
+              [](const ReadLink& a, const ReadLink& b) { return place_key(a.reader) < place_key(b.reader); });
+    std::sort(unknown_.begin(), unknown_.end(), [](const UnknownOldSerial& a, const UnknownOldSerial& b) {
+        return place_key(a.run) < place_key(b.run);
+    });
+    derive();
+}
+
+// An old serial number no "New SN" gives and no failed run of its station
+// can have written: a failed run of another station whose write, in the
+// same seconds, no run there read is its likely writer (retried at another
+// station). One sweep over the numbers in order.
+void AdapterAccount::link_failed_runs_of_other_stations(std::vector<std::size_t>& open, std::vector<ReadLink>& found) {
+    std::unordered_set<std::uint64_t> claimed;
+    for (const ReadLink& link : links_)
+        for (const SerialSource& s : link.sources)
+            if (s.written) claimed.insert(s.key());
+    std::vector<FailedRun>& failed = failed_only_;  // not copied: a year of a line's failed runs
+    for (const AccountRun& run : runs_)
+        if (run.failed() && run.earliest && claimed.count(place_key(run.place)) == 0) failed.push_back(failed_run(run));
+    std::sort(failed.begin(), failed.end(), [](const FailedRun& a, const FailedRun& b) { return a.earliest < b.earliest; });
+    std::sort(open.begin(), open.end(), [&](std::size_t a, std::size_t b) {
+        return *runs_[a].old_count != *runs_[b].old_count ? *runs_[a].old_count < *runs_[b].old_count : a < b;
+    });
+    std::multimap<std::uint32_t, const FailedRun*> active;  // by latest count
+    std::size_t next = 0;
+    for (const std::size_t i : open) {
+        const AccountRun& run = runs_[i];
+        const std::int64_t count = *run.old_count;
+        for (; next < failed.size() && failed[next].earliest <= count; ++next)
+            active.emplace(failed[next].latest, &failed[next]);
+        active.erase(active.begin(), active.lower_bound(*run.old_count));
+        ReadLink link{run.place, run.station, *run.old_count, run.given, {}, true};
+        std::vector<RunPlace> writers;
+        for (const auto& [latest, f] : active)
+            if (f->station != run.station) writers.push_back(f->place);
+        std::sort(writers.begin(), writers.end(), [](const RunPlace& a, const RunPlace& b) { return place_key(a) < place_key(b); });
+        for (const RunPlace& f : writers) link.sources.push_back(SerialSource{true, *run.old_count, f.file, f.line});
+        if (link.sources.empty()) {
+            unknown_.push_back(UnknownOldSerial{*run.old_count, run.place, spans_[run.station].holds(count)});
+            continue;
+        }
+        found.push_back(std::move(link));
+    }
+    // As many numbers read elsewhere as failed runs that may have written
+    // them: a station's clock runs forward, so its earlier run wrote the
+    // earlier number.
+    std::map<std::vector<std::uint64_t>, std::vector<std::size_t>> by_writers;
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        std::vector<std::uint64_t> keys;
+        for (const SerialSource& s : found[k].sources) keys.push_back(s.key());
+        if (keys.size() > 1) by_writers[keys].push_back(k);
+    }
+    for (auto& [keys, group] : by_writers) {
+        if (group.size() != keys.size()) continue;
+        std::sort(group.begin(), group.end(), [&](std::size_t a, std::size_t b) { return found[a].old_count < found[b].old_count; });
+        bool distinct = true;
+        for (std::size_t i = 1; i < group.size(); ++i) distinct = distinct && found[group[i - 1]].old_count != found[group[i]].old_count;
+        if (!distinct) continue;
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            const SerialSource writer = found[group[i]].sources[i];
+            found[group[i]].sources.assign(1, writer);
+        }
+    }
+}
+
+std::optional<SerialSource> AdapterAccount::output_of(const AccountRun& run) const {
+    if (run.given) return given_source(*run.given);
+    const auto written = written_at_.find(place_key(run.place));
+    if (written == written_at_.end()) return std::nullopt;
+    return written_source(run, written->second);
+}
+
+std::optional<std::uint32_t> AdapterAccount::written_by(const RunPlace& run) const {
+    const auto written = written_at_.find(place_key(run));
+    if (written == written_at_.end()) return std::nullopt;
+    return written->second;
+}
+
+void AdapterAccount::unite(std::uint64_t a, std::uint64_t b) {
+    a = root(a);
+    b = root(b);
+    if (a != b) parent_[a] = b;
+}
+
+std::uint64_t AdapterAccount::root(std::uint64_t key) const {
+    for (auto up = parent_.find(key); up != parent_.end(); up = parent_.find(key)) key = up->second;
+    return key;
+}
+
+// The verified serial numbers the run's adapter carried into it: the last
+// "New SN" before it, through failed runs whose write landed.
+const std::vector<SerialUse>& AdapterAccount::carried_before(const AccountRun& run) const {
+    const std::uint64_t key = place_key(run.place);
+    if (const auto known = carried_.find(key); known != carried_.end()) return known->second;
+    carried_[key];  // a loop of runs ends here
+    std::vector<SerialUse> uses;
+    if (const auto link = link_of_reader_.find(key); link != link_of_reader_.end())
+        for (const SerialSource& s : links_[link->second].sources)
+            for (const SerialUse& u : carried(s))
+                if (std::none_of(uses.begin(), uses.end(), [&](const SerialUse& x) { return place_key(x) == place_key(u); }))
+                    uses.push_back(u);
+    std::sort(uses.begin(), uses.end(), [](const SerialUse& a, const SerialUse& b) { return place_key(a) < place_key(b); });
+    return carried_[key] = std::move(uses);
+}
+
+std::vector<SerialUse> AdapterAccount::carried(const SerialSource& source) const {
+    if (!source.written) return {SerialUse{source.count, source.file, source.line}};
+    const AccountRun* failed = run_at(RunPlace{source.file, source.line});
+    return failed ? carried_before(*failed) : std::vector<SerialUse>{};
+}
+
+void AdapterAccount::derive() {
+    for (std::size_t i = 0; i < runs_.size(); ++i)
+        if (runs_[i].given) run_of_given_[place_key(*runs_[i].given)] = i;
+    for (std::size_t k = 0; k < links_.size(); ++k) {
+        const ReadLink& link = links_[k];
+        link_of_reader_[place_key(link.reader)] = k;
+        for (const SerialSource& s : link.sources) {
+            readers_of_[{s.key(), s.count}].push_back(k);
+            if (s.written) written_at_.emplace(s.key(), s.count);
+        }
+    }
+    // One line per write: a retry that failed before writing reads it again.
+    std::set<std::pair<std::vector<std::uint64_t>, std::uint32_t>> listed;
+    for (std::size_t k = 0; k < links_.size(); ++k) {
+        const ReadLink& link = links_[k];
+        const AccountRun* reader = run_at(link.reader);
+        if (link.sources.size() == 1 && reader)
+            unite(link.sources[0].key(), reader->given ? place_key(*reader->given) : place_key(reader->place));
+        const bool written = std::all_of(link.sources.begin(), link.sources.end(), [](const SerialSource& s) { return s.written; });
+        std::vector<std::uint64_t> writers;
+        for (const SerialSource& s : link.sources) writers.push_back(s.key());
+        if (written && listed.emplace(writers, link.old_count).second) {
+            WrittenInFailedRun w{{}, link.old_count, link.reader, k};
+            for (const SerialSource& s : link.sources) w.failed.push_back(RunPlace{s.file, s.line});
+            written_.push_back(std::move(w));
+        }
+        if (!reader || !reader->given) continue;
+        const std::vector<SerialUse>& replaced = carried_before(*reader);
+        if (replaced.empty()) continue;
+        for (const SerialUse& u : replaced) replaced_at_.emplace(place_key(u), replacements_.size());
+        again_at_.emplace(place_key(*reader->given), replacements_.size());
+        replacements_.push_back(Replacement{replaced, *reader->given, k});
+        ++programmed_again_[reader->station];
+    }
+}
+
+std::uint64_t AdapterAccount::unknown_inside_span() const {
+    return static_cast<std::uint64_t>(
+        std::count_if(unknown_.begin(), unknown_.end(), [](const UnknownOldSerial& u) { return u.inside_span; }));
+}
+
+RunFate AdapterAccount::fate(const AdapterRecord& record) const {
+    RunFate fate;
+    const bool failed = record.new_serial.empty();
+    const std::uint64_t key = failed ? place_key(record.file, record.old_serial_line)
+                                     : place_key(record.file, record.new_serial_line);
+    const auto written = written_at_.find(key);
+    const std::uint32_t count = failed ? (written == written_at_.end() ? 0 : written->second) : record.count;
+    const auto readers = readers_of_.find({key, count});
+    if (readers != readers_of_.end())
+        for (const std::size_t k : readers->second)
+            if (links_[k].doubtful()) fate.doubt = &links_[k];
+    if (failed) {
+        if (written == written_at_.end()) {
+            fate.outcome = RunOutcome::NoNewSerial;
+            return fate;
+        }
+        fate.outcome = RunOutcome::WrittenNotVerified;
+        fate.written = written->second;
+        // What the adapter got next: the retry's new serial number, or what it wrote in turn.
+        for (const std::size_t k : readers->second) {
+            const AccountRun* reader = run_at(links_[k].reader);
+            if (const auto next = reader ? output_of(*reader) : std::nullopt) {
+                fate.replaced_by = next->count;
+                break;
+            }
+        }
+        return fate;
+    }
+    if (const auto by = replaced_at_.find(key); by != replaced_at_.end()) {
+        const Replacement& r = replacements_[by->second];
+        fate.outcome = r.replaced.size() > 1 ? RunOutcome::PerhapsReplaced : RunOutcome::Replaced;
+        fate.replaced_by = r.by.count;
+        if (links_[r.link].doubtful()) fate.doubt = &links_[r.link];
+    } else if (const auto again = again_at_.find(key); again != again_at_.end()) {
+        fate.outcome = RunOutcome::ProgrammedAgain;
+        const ReadLink& link = links_[replacements_[again->second].link];
+        if (link.doubtful()) fate.doubt = &link;
+    } else if (const auto link = link_of_reader_.find(place_key(record.file, record.old_serial_line));
+               link != link_of_reader_.end() && links_[link->second].doubtful()) {
+        fate.doubt = &links_[link->second];
+    }
+    return fate;
+}
+
+std::size_t AdapterAccount::adapters_among(const SerialUse* uses, std::size_t n) const {
+    std::set<std::uint64_t> roots;
+    for (std::size_t i = 0; i < n; ++i) roots.insert(root(place_key(uses[i])));
+    return roots.size();
+}
+
+std::vector<SerialSource> AdapterAccount::sources_of(std::uint32_t count) const {
+    std::vector<SerialSource> sources;
+    const auto range = std::equal_range(uses_->begin(), uses_->end(), SerialUse{count, 0, 0},
+                                        [](const SerialUse& a, const SerialUse& b) { return a.count < b.count; });
+    for (auto u = range.first; u != range.second; ++u) sources.push_back(given_source(*u));
+    for (const ReadLink& link : links_)
+        for (const SerialSource& s : link.sources)
+            if (s.written && s.count == count &&
+                std::none_of(sources.begin(), sources.end(), [&](const SerialSource& x) { return x.written && x.key() == s.key(); }))
+                sources.push_back(s);
+    std::sort(sources.begin(), sources.end(), [](const SerialSource& a, const SerialSource& b) { return a.key() < b.key(); });
+    return sources;
+}
+
+std::optional<SerialSource> AdapterAccount::source_given_by(const RunPlace& run) const {
+    const AccountRun* found = run_at(run);
+    return found ? output_of(*found) : std::nullopt;
+}
+
+// Onward from a serial number: each run that read it and gave (or wrote)
+// the next one. Where it is one of several sources a run may have read, the
+// adapter may as well have stopped here.
+void AdapterAccount::extend(std::vector<Reading>& done, Reading reading, const SerialSource& at, int depth) const {
+    reading.serials.push_back(at);
+    std::vector<std::pair<const ReadLink*, SerialSource>> onward;
+    if (const auto readers = readers_of_.find({at.key(), at.count}); readers != readers_of_.end() && depth < kDeepestChain)
+        for (const std::size_t k : readers->second) {
+            const AccountRun* reader = run_at(links_[k].reader);
+            if (const auto next = reader ? output_of(*reader) : std::nullopt) onward.emplace_back(&links_[k], *next);
+        }
+    bool may_stop = onward.empty();
+    for (const auto& [link, next] : onward) {
+        if (done.size() >= kMostReadings) return;
+        Reading further = reading;
+        if (link->doubtful()) further.doubts.push_back(link);
+        if (link->sources.size() > 1) {
+            may_stop = true;
+            reading.doubts.push_back(link);
+        }
+        extend(done, std::move(further), next, depth + 1);
+    }
+    if (!may_stop) return;
+    // A write that landed is in the chain only as the run that read it tells;
+    // when that run may as well have been another adapter's, the adapter
+    // stopped before it.
+    if (at.written && !onward.empty()) reading.serials.pop_back();
+    done.push_back(std::move(reading));
+}
+
+// Back from the run that gave the first serial number of TAIL to where the logs start its adapter.
+void AdapterAccount::extend_back(std::vector<Reading>& out, Reading tail, const AccountRun& run, int depth) const {
+    const auto link = link_of_reader_.find(place_key(run.place));
+    if (link == link_of_reader_.end() || depth >= kDeepestChain) {
+        tail.first = run.old_serial;
+        out.push_back(std::move(tail));
+        return;
+    }
+    const ReadLink& l = links_[link->second];
+    for (const SerialSource& s : l.sources) {
+        if (out.size() >= kMostReadings) return;
+        Reading r = tail;
+        r.serials.insert(r.serials.begin(), s);
+        if (l.doubtful() && std::find(r.doubts.begin(), r.doubts.end(), &l) == r.doubts.end()) r.doubts.push_back(&l);
+        const AccountRun* producer = nullptr;
+        if (s.written) {
+            producer = run_at(RunPlace{s.file, s.line});
+        } else if (const auto p = run_of_given_.find(s.key()); p != run_of_given_.end()) {
+            producer = &runs_[p->second];
+        }
+        if (producer) {
+            extend_back(out, std::move(r), *producer, depth + 1);
+        } else {
+            out.push_back(std::move(r));
+        }
+    }
+}
+
+std::vector<Reading> AdapterAccount::readings(const std::vector<SerialSource>& from_given,
+                                              const std::vector<RunPlace>& from_read) const {
+    std::vector<Reading> all;
+    for (const SerialSource& g : from_given) {
+        std::vector<Reading> onward;
+        extend(onward, Reading{}, g, 0);
+        const AccountRun* producer = nullptr;
+        if (g.written) {
+            producer = run_at(RunPlace{g.file, g.line});
+        } else if (const auto p = run_of_given_.find(g.key()); p != run_of_given_.end()) {
+            producer = &runs_[p->second];
+        }
+        for (Reading& r : onward) {
+            // extend_back puts the sources before the first one in front.
+            if (producer) {
+                extend_back(all, std::move(r), *producer, 0);
+            } else {
+                all.push_back(std::move(r));
+            }
+        }
+    }
+    std::vector<Reading> started;  // a number no log gives: the runs that read it and went on
+    for (const RunPlace& place : from_read) {
+        const AccountRun* run = run_at(place);
+        if (!run) continue;
+        const auto next = output_of(*run);
+        if (!next) continue;
+        Reading r;
+        r.first = run->old_serial;
+        extend(started, r, *next, 0);
+    }
+    if (started.empty() && !from_read.empty() && all.empty()) {
+        if (const AccountRun* run = run_at(from_read.front())) started.push_back(Reading{run->old_serial, {}, {}});
+    }
+    all.insert(all.end(), started.begin(), started.end());
+    // One reading once, however it was reached.
+    std::vector<Reading> unique;
+    std::set<std::vector<std::uint64_t>> seen;
+    for (Reading& r : all) {
+        std::vector<std::uint64_t> keys;
+        for (const SerialSource& s : r.serials) keys.push_back(s.key());
+        if (r.serials.empty()) keys.push_back(0);
+        if (seen.insert(keys).second) unique.push_back(std::move(r));
+    }
+    return unique;
+}

@@ -1,0 +1,171 @@
+// Which runs were one adapter: for every run that read an old serial number
+// of the station's form, the run that wrote it (a "New SN" or a write that
+// landed in a failed run) or, where the logs cannot tell, every run that may
+// have; from that the adapters programmed again, the writes not verified,
+// the old serial numbers no log gives and the chains of serial numbers. The
+// summary, the CSV, the page and the lookup all read their answer here; a
+// lookup hands it only the runs it found and their stations' runs before.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "account_run.h"
+
+// A serial number an adapter carried, by where it came from: a "New SN"
+// line, or the write that landed in a failed run (then LINE is its "Old SN").
+struct SerialSource {
+    bool written = false;
+    std::uint32_t count = 0;
+    std::uint32_t file = 0;
+    std::uint32_t line = 0;
+    std::uint64_t key() const { return place_key(file, line); }
+};
+
+// A run's old serial number and where it came from.
+struct ReadLink {
+    RunPlace reader;
+    std::uint32_t station = 0;
+    std::uint32_t old_count = 0;
+    std::optional<SerialUse> reader_given;
+    // One source: the logs tell. Several: any one of them, the logs cannot tell which.
+    std::vector<SerialSource> sources;
+    // Written by a failed run of another station in the same seconds: the
+    // logs show no nearer writer.
+    bool likely = false;
+    bool doubtful() const { return likely || sources.size() > 1; }
+};
+
+struct Replacement {
+    std::vector<SerialUse> replaced;  // several: one of them, the logs cannot tell which
+    SerialUse by;
+    std::size_t link = 0;
+};
+
+struct WrittenInFailedRun {
+    std::vector<RunPlace> failed;  // several: one of them wrote it, the logs cannot tell which
+    std::uint32_t written = 0;
+    RunPlace retry;                // the first run that read it as its old serial number
+    std::size_t link = 0;
+};
+
+struct UnknownOldSerial {
+    std::uint32_t count = 0;
+    RunPlace run;
+    bool inside_span = false;  // of the station's logs: then the record should hold it
+};
+
+// How a record ended, as the CSV shows it.
+enum class RunOutcome { Programmed, ProgrammedAgain, Replaced, PerhapsReplaced, NoNewSerial, WrittenNotVerified };
+
+struct RunFate {
+    RunOutcome outcome = RunOutcome::Programmed;
+    std::optional<std::uint32_t> written;      // WrittenNotVerified: what it wrote
+    std::optional<std::uint32_t> replaced_by;  // the serial number written over this run's
+    const ReadLink* doubt = nullptr;           // where the logs cannot tell, or only make it likely
+};
+
+// One way an adapter's serial numbers may have followed one another.
+struct Reading {
+    std::string first;                 // the old serial number the chain starts with, as the log holds it
+    std::vector<SerialSource> serials;  // then each one it got
+    std::vector<const ReadLink*> doubts;
+};
+
+class AdapterAccount {
+public:
+    // Every log file, in reading order.
+    void add_file(std::size_t station, std::optional<std::int64_t> init_count);
+    // A "New SN" seen: the station's span of seconds.
+    void note_given(std::size_t station, std::uint32_t count);
+    // The runs the rules need, in any order: each run that read an old serial
+    // number of the station's form, the station's run before each, and every
+    // failed run (it may have written what a run read).
+    void add(AccountRun run);
+    // A failed run no run read a number of the station's form after (most of
+    // them, a handful in a hundred thousand runs): kept small, only as a
+    // possible writer of a number read at another station.
+    void add_failed(const AccountRun& run);
+    // USES: every "New SN" of the logs read (a lookup: of the runs it found),
+    // sorted by count, then reading order; kept by the caller while the
+    // account is asked (the summary's are millions: not copied).
+    void resolve(const std::vector<SerialUse>& uses);
+
+    const std::vector<ReadLink>& links() const { return links_; }
+    const std::vector<Replacement>& replacements() const { return replacements_; }
+    const std::vector<WrittenInFailedRun>& written_in_failed_runs() const { return written_; }
+    const std::vector<UnknownOldSerial>& unknown_old_serials() const { return unknown_; }
+    std::uint64_t programmed_again(std::size_t station) const {
+        return station < programmed_again_.size() ? programmed_again_[station] : 0;
+    }
+    std::uint64_t unknown_inside_span() const;
+
+    RunFate fate(const AdapterRecord& record) const;
+    // How many adapters got these uses of one serial number (one: the same
+    // adapter got it again, as when its station's clock went back).
+    std::size_t adapters_among(const SerialUse* uses, std::size_t n) const;
+    // What a failed run wrote, when a run read it.
+    std::optional<std::uint32_t> written_by(const RunPlace& run) const;
+
+    // The chains through a serial number: every reading of the adapters that
+    // carried it. FROM_GIVEN: its sources; FROM_READ: runs that read it while
+    // no log says where it came from (a factory's serial number).
+    std::vector<Reading> readings(const std::vector<SerialSource>& from_given,
+                                  const std::vector<RunPlace>& from_read) const;
+    std::vector<SerialSource> sources_of(std::uint32_t count) const;
+    std::optional<SerialSource> source_given_by(const RunPlace& run) const;
+    const AccountRun* run_at(const RunPlace& place) const;
+    // Where the run's old serial number came from; null when no log tells.
+    const ReadLink* link_of(const RunPlace& reader) const;
+
+private:
+    struct Span {
+        std::int64_t first = 0;
+        std::int64_t last = 0;
+        bool any = false;
+        void widen(std::int64_t seconds);
+        bool holds(std::int64_t seconds) const { return any && first <= seconds && seconds <= last; }
+    };
+    const AccountRun* previous_of(const AccountRun& run) const;
+    std::optional<SerialSource> output_of(const AccountRun& run) const;
+    const std::vector<SerialUse>& carried_before(const AccountRun& run) const;
+    std::vector<SerialUse> carried(const SerialSource& source) const;
+    void link_failed_runs_of_other_stations(std::vector<std::size_t>& open, std::vector<ReadLink>& found);
+    void derive();
+    void unite(std::uint64_t a, std::uint64_t b);
+    std::uint64_t root(std::uint64_t key) const;
+    void extend(std::vector<Reading>& done, Reading reading, const SerialSource& at, int depth) const;
+    void extend_back(std::vector<Reading>& out, Reading tail, const AccountRun& run, int depth) const;
+
+    std::vector<std::uint32_t> file_station_;
+    std::vector<Span> spans_;
+    std::vector<AccountRun> runs_;  // by place, after resolve
+    // A failed run as a possible writer elsewhere: 20 bytes, for a year of a line's.
+    struct FailedRun {
+        RunPlace place;
+        std::uint32_t station = 0;
+        std::uint32_t earliest = 0;  // counts, as serial numbers carry them
+        std::uint32_t latest = 0;
+    };
+    static FailedRun failed_run(const AccountRun& run);
+    std::vector<FailedRun> failed_only_;
+    const std::vector<SerialUse>* uses_ = nullptr;
+    std::vector<ReadLink> links_;
+    std::unordered_map<std::uint64_t, std::size_t> link_of_reader_;
+    std::map<std::pair<std::uint64_t, std::uint32_t>, std::vector<std::size_t>> readers_of_;  // by source and number
+    std::unordered_map<std::uint64_t, std::size_t> run_of_given_;              // by "New SN" place
+    std::unordered_map<std::uint64_t, std::uint32_t> written_at_;              // failed run -> what it wrote
+    std::unordered_map<std::uint64_t, std::size_t> replaced_at_;               // "New SN" -> replacement
+    std::unordered_map<std::uint64_t, std::size_t> again_at_;                  // "New SN" -> replacement
+    std::unordered_map<std::uint64_t, std::uint64_t> parent_;                  // adapters: sources joined
+    mutable std::unordered_map<std::uint64_t, std::vector<SerialUse>> carried_;
+    std::vector<Replacement> replacements_;
+    std::vector<WrittenInFailedRun> written_;
+    std::vector<UnknownOldSerial> unknown_;
+    std::vector<std::uint64_t> programmed_again_;
+};
