@@ -187,7 +187,10 @@ std::string Station::focus_name() const {
 
 bool Station::in_run() const {
     DWORD_PTR may_end = TRUE;
-    SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, ui::patience(60000), &may_end);
+    // A window that is gone (or did not answer) is in no run; Wine sets the
+    // result to 0 then, which alone would read as a refusal.
+    if (!SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, ui::patience(60000), &may_end))
+        return false;
     return may_end == FALSE;
 }
 

@@ -1,5 +1,6 @@
 #include "checks.h"
 
+#include <set>
 #include <sstream>
 
 #include "driver_failures.h"
@@ -43,13 +44,28 @@ std::vector<Call> without_retried_opens(const std::vector<Call>& run) {
     return out;
 }
 
+// The station asks for its adapter after the power cycle at most every
+// 250 ms for 10 s (src/station/reopen_after_cycle.h): an open after that many
+// attempts starts the next run.
+constexpr size_t kMostReopenAttempts = 41;
+
+bool is_call(const std::vector<Call>& calls, size_t i, const char* name) {
+    return i < calls.size() && calls[i].name == name;
+}
+
 // The trace's calls grouped into programming runs: a run starts at an
-// FT_OpenEx, except the reopen after a good cycle and close (and its
-// attempts again while the adapter is not found).
-std::vector<std::vector<Call>> runs_of(const std::vector<Call>& calls) {
+// FT_OpenEx, except the reopen after a good cycle and close and its attempts
+// again while the adapter is not found. A run that gave up on its late
+// adapter looks the same to the trace as one still asking, so the next run's
+// open tells itself apart by what follows (its own EEPROM_Program) or by
+// coming after the most attempts one run makes; `splits` names opens taken
+// for a new run beyond that (see ambiguous_opens).
+std::vector<std::vector<Call>> runs_of(const std::vector<Call>& calls, const std::set<size_t>& splits = {}) {
     std::vector<std::vector<Call>> runs;
     bool in_run = false;
-    for (const Call& c : calls) {
+    size_t attempts = 0;  // opens since the run's cycle and close
+    for (size_t i = 0; i < calls.size(); ++i) {
+        const Call& c = calls[i];
         if (c.list_call()) {
             in_run = false;
             continue;
@@ -58,12 +74,30 @@ std::vector<std::vector<Call>> runs_of(const std::vector<Call>& calls) {
         const bool reopen = run.size() >= 3 && run[run.size() - 2].name == "FT_CyclePort" &&
                             run[run.size() - 2].status == 0 && run.back().name == "FT_Close" &&
                             run.back().status == 0;
-        if (c.name == "FT_OpenEx" && !reopen) runs.emplace_back();
-        else if (!in_run) runs.emplace_back();  // a device call out of a run: still a run of its own
+        if (!reopen) attempts = 0;
+        const bool next_runs_program = c.status == 0 && is_call(calls, i + 1, "FT_EEPROM_Read") &&
+                                       is_call(calls, i + 2, "FT_EEPROM_Program");
+        const bool new_run = c.name == "FT_OpenEx" &&
+                             (!reopen || attempts >= kMostReopenAttempts || next_runs_program || splits.count(i));
+        if (new_run || !in_run) runs.emplace_back();  // a device call out of a run: still a run of its own
+        if (new_run) attempts = 0;
+        else if (reopen && c.name == "FT_OpenEx") ++attempts;
         runs.back().push_back(c);
         in_run = true;
     }
     return runs;
+}
+
+// Opens that may be either: the adapter found again by a run that asked for
+// it, or found by the next run after that one gave up, when the read after it
+// failed (the next run logs its Old SN then, the reopen nothing).
+std::vector<size_t> ambiguous_opens(const std::vector<Call>& calls) {
+    std::vector<size_t> out;
+    for (size_t i = 1; i < calls.size(); ++i)
+        if (calls[i].name == "FT_OpenEx" && calls[i].status == 0 && not_found_open(calls[i - 1]) &&
+            is_call(calls, i + 1, "FT_EEPROM_Read") && calls[i + 1].status != 0)
+            out.push_back(i);
+    return out;
 }
 
 // The log lines a run leaves, as the station writes them.
@@ -155,17 +189,85 @@ std::optional<std::string> check_handles(const std::vector<Call>& calls) {
     return std::nullopt;
 }
 
-std::optional<std::string> check_runs_logged(const std::vector<Call>& calls, const std::string& log) {
+namespace {
+
+std::vector<std::string> expected_log_of(const std::vector<Call>& calls, const std::set<size_t>& splits) {
     std::vector<std::string> expected;
-    for (const auto& run : runs_of(calls))
+    for (const auto& run : runs_of(calls, splits))
         for (const auto& line : expected_log(run)) expected.push_back(line);
-    const std::vector<std::string> actual = lines_starting(log, expected_texts::kOldSn, expected_texts::kNewSn);
-    if (actual == expected) return std::nullopt;
+    return expected;
+}
+
+// The opens taken for a new run in the reading of the trace that gives the
+// log's lines (see ambiguous_opens); nothing when no reading does.
+std::optional<std::set<size_t>> reading_of(const std::vector<Call>& calls, const std::vector<std::string>& actual) {
+    if (actual == expected_log_of(calls, {})) return std::set<size_t>{};
+    const std::vector<size_t> either = ambiguous_opens(calls);
+    for (size_t choice = 1; either.size() <= 8 && choice < size_t{1} << either.size(); ++choice) {
+        std::set<size_t> splits;
+        for (size_t k = 0; k < either.size(); ++k)
+            if (choice >> k & 1) splits.insert(either[k]);
+        if (actual == expected_log_of(calls, splits)) return splits;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> serial_lines(const std::string& log) {
+    return lines_starting(log, expected_texts::kOldSn, expected_texts::kNewSn);
+}
+
+}  // namespace
+
+std::optional<std::string> check_runs_logged(const std::vector<Call>& calls, const std::string& log) {
+    const std::vector<std::string> actual = serial_lines(log);
+    if (reading_of(calls, actual)) return std::nullopt;
+    const std::vector<std::string> expected = expected_log_of(calls, {});
     std::string out = "serial numbers in the log differ from the runs in the trace: expected";
     for (const auto& l : expected) out += " [" + l + "]";
     out += ", log has";
     for (const auto& l : actual) out += " [" + l + "]";
     return out;
+}
+
+RunCounts& RunCounts::operator+=(const RunCounts& o) {
+    runs += o.runs;
+    new_serial += o.new_serial;
+    failed += o.failed;
+    late += o.late;
+    messages_in_waits += o.messages_in_waits;
+    return *this;
+}
+
+RunCounts count_runs(const std::vector<Call>& calls, const std::vector<Sample>& samples, const std::string& log) {
+    RunCounts counts;
+    std::vector<std::pair<size_t, size_t>> waits;  // trace offsets: after the first "not found", up to the last open
+    for (const auto& run : runs_of(calls, reading_of(calls, serial_lines(log)).value_or(std::set<size_t>{}))) {
+        if (run.empty() || run[0].name != "FT_OpenEx") continue;
+        ++counts.runs;
+        if (expected_log(run).size() == 2) ++counts.new_serial;
+        else ++counts.failed;
+        size_t first = 0, last = 0;
+        for (size_t i = 1; i < run.size(); ++i)
+            if (run[i].name == "FT_OpenEx") {
+                if (!first && not_found_open(run[i])) first = i;
+                last = i;
+            }
+        if (!first) continue;
+        ++counts.late;
+        if (last > first) waits.emplace_back(run[first].at, run[last].at);
+    }
+    // One sample after each message, and one more at the end of a batch.
+    size_t counted_after = 0;
+    for (const Sample& s : samples) {
+        if (s.after_message == counted_after) continue;
+        for (const auto& [from, to] : waits)
+            if (s.trace_size > from && s.trace_size <= to) {
+                ++counts.messages_in_waits;
+                counted_after = s.after_message;
+                break;
+            }
+    }
+    return counts;
 }
 
 std::optional<std::string> check_log_grows(const LogFiles& before, const LogFiles& now) {

@@ -48,6 +48,20 @@ std::optional<std::string> check_handles(const std::vector<Call>& calls);
 // log, and its "New SN" line exactly when it ended well; `log` is every log
 // file in the order of their names.
 std::optional<std::string> check_runs_logged(const std::vector<Call>& calls, const std::string& log);
+// The programming runs in a trace that has ended, read as the log's lines
+// tell where the trace alone cannot: each started at an open, and ended with
+// a new serial number or failed; those that asked for their adapter again
+// after its power cycle, and how many messages went in while they waited
+// between attempts.
+struct RunCounts {
+    std::size_t runs = 0;
+    std::size_t new_serial = 0;
+    std::size_t failed = 0;
+    std::size_t late = 0;
+    std::size_t messages_in_waits = 0;
+    RunCounts& operator+=(const RunCounts& o);
+};
+RunCounts count_runs(const std::vector<Call>& calls, const std::vector<Sample>& samples, const std::string& log);
 // Every file seen before is still there and starts with what it held then.
 using LogFiles = std::map<std::string, std::string>;
 std::optional<std::string> check_log_grows(const LogFiles& before, const LogFiles& now);

@@ -40,6 +40,9 @@ const wchar_t* const kTexts[] = {L"",           L"289",        L"0x121",      L"
 const WORD kCommandCodes[] = {BN_CLICKED, BN_CLICKED, BN_CLICKED, 1, 2, 3, 4, 5, 6, 7,
                               EN_SETFOCUS, EN_KILLFOCUS, EN_CHANGE, EN_CHANGE, EN_UPDATE, EN_MAXTEXT, 0xFFFF};
 
+const wchar_t* const kSettingNames[] = {L"", L"intl", L"Environment", L"WindowMetrics", L"ImmersiveColorSet",
+                                        L"Policy"};
+
 std::string status_line_count(std::mt19937_64& random) {
     return std::to_string(1 + random() % 12);
 }
@@ -49,7 +52,7 @@ std::string status_line_count(std::mt19937_64& random) {
 std::string Generator::scenario() {
     std::string s;
     if (chance(15)) s += "device loc=0x111 type=5 serial=\"A5000001\"\n";  // another type first
-    if (!chance(5)) s += "device loc=0x121 serial=\"FT000001\" replace_after_programming\n";
+    if (!chance(5)) s += "device loc=0x121 serial=\"FT000001\" replace_after_programming" + late_adapter() + "\n";
     const char* const kCalls[] = {"FT_CreateDeviceInfoList", "FT_GetDeviceInfoList", "FT_OpenEx", "FT_EEPROM_Read",
                                   "FT_EEPROM_Program", "FT_CyclePort", "FT_Close"};
     for (int n = below(4); n > 0; --n) {
@@ -63,6 +66,16 @@ std::string Generator::scenario() {
     return s;
 }
 
+// Off the bus after its power cycle for a while, as on a line PC that first
+// installs the adapter it takes for a new one: in 40% of starts, for up to a
+// second past the station's deadline (2 s of waiting, then 10 s of asking),
+// or never back.
+std::string Generator::late_adapter() {
+    if (!chance(40)) return {};
+    if (chance(15)) return " never_back";
+    return " off_bus_ms=" + std::to_string(below(13001));
+}
+
 Message Generator::next(const Layout& layout, Target focused) {
     // Weights: what arrives most often from keyboards, mice and other programs.
     const int roll = below(100);
@@ -72,18 +85,29 @@ Message Generator::next(const Layout& layout, Target focused) {
         m.may_close = m.target == Target::Close;
         return m;
     }
-    if (roll < 40) return key(focused);
-    if (roll < 54) return character(focused);
-    if (roll < 60) return set_text();
-    if (roll < 70) return click(layout);
-    if (roll < 75) return focus_change();
-    if (roll < 80) return paint();
-    if (roll < 84) return resize();
-    if (roll < 88) return ctlcolor();
+    if (roll < 36) return key(focused);
+    if (roll < 50) return character(focused);
+    if (roll < 56) return set_text();
+    if (roll < 66) return click(layout);
+    if (roll < 71) return focus_change();
+    if (roll < 76) return paint();
+    if (roll < 80) return resize();
+    if (roll < 84) return ctlcolor();
+    if (roll < 88) return other_program();
     // INIT and Program as the operator clicks them; a Program run takes
     // two seconds, so it comes rarely.
     if (roll < 97) return make(Action::Post, Target::Init, BM_CLICK);
     return make(Action::Post, Target::Program, BM_CLICK);
+}
+
+Message Generator::in_wait() {
+    const int roll = below(100);
+    if (roll < 55) return other_program();
+    if (roll < 80) return set_text();
+    if (roll < 86) return paint();
+    if (roll < 92) return resize();
+    if (roll < 96) return ctlcolor();
+    return make(Action::Foreground, Target::Window);
 }
 
 Message Generator::command() {
@@ -225,6 +249,62 @@ Message Generator::ctlcolor() {
     const UINT kMessages[] = {WM_CTLCOLORSTATIC, WM_CTLCOLOREDIT, WM_CTLCOLORBTN};
     Message m = make(Action::Post, Target::Window, pick(kMessages));
     m.sender = any_target();  // the control asking; the device context stays 0
+    return m;
+}
+
+// What other programs and the system send a window on a line PC, each
+// answered while a run waits for its adapter: a text read, data copied, the
+// session's end asked and told, power, setting, display and DPI changes.
+Message Generator::other_program() {
+    Message m = make(Action::Send, Target::Window);
+    switch (below(8)) {
+    case 0:
+        m.action = Action::SendWithData;
+        m.target = station_window();
+        m.msg = WM_GETTEXT;
+        m.wparam = static_cast<std::uint64_t>(pick({0, 1, 8, 260, 4096}));
+        break;
+    case 1:
+        m.action = Action::SendWithData;
+        m.msg = WM_COPYDATA;
+        m.lparam = static_cast<std::uint64_t>(below(4));  // its dwData
+        for (int n = below(20); n > 0; --n) m.text += pick(kCharacters);
+        break;
+    case 2:
+        m.msg = WM_QUERYENDSESSION;
+        m.lparam = pick({0u, static_cast<unsigned>(ENDSESSION_CLOSEAPP), static_cast<unsigned>(ENDSESSION_LOGOFF)});
+        break;
+    case 3:
+        m.msg = WM_ENDSESSION;
+        m.wparam = static_cast<std::uint64_t>(below(2));
+        m.lparam = pick({0u, static_cast<unsigned>(ENDSESSION_CLOSEAPP), static_cast<unsigned>(ENDSESSION_LOGOFF)});
+        break;
+    case 4:
+        m.msg = WM_POWERBROADCAST;
+        m.wparam = pick({PBT_APMSUSPEND, PBT_APMRESUMESUSPEND, PBT_APMRESUMEAUTOMATIC, PBT_APMPOWERSTATUSCHANGE});
+        break;
+    case 5:
+        m.action = Action::SendWithData;
+        m.msg = WM_SETTINGCHANGE;
+        m.wparam = pick({0u, static_cast<unsigned>(SPI_SETNONCLIENTMETRICS), static_cast<unsigned>(SPI_SETWORKAREA)});
+        m.text = pick(kSettingNames);
+        break;
+    case 6:
+        m.msg = WM_DISPLAYCHANGE;
+        m.wparam = pick({16u, 32u});
+        m.lparam = MAKELPARAM(pick({640, 1024, 1920, 3840}), pick({480, 768, 1080, 2160}));
+        break;
+    default:
+        m.action = Action::SendWithData;
+        m.msg = WM_DPICHANGED;
+    {
+        const WORD dpi = pick<WORD>({96, 120, 144, 192});
+        m.wparam = MAKEWPARAM(dpi, dpi);
+    }
+        m.x = pick({0, 200, 640, 1600});  // the suggested size
+        m.y = pick({0, 150, 480, 1200});
+        break;
+    }
     return m;
 }
 

@@ -5,6 +5,7 @@
 
 #include "message.h"
 
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,12 +26,18 @@ public:
     // `focused`: which of the station's windows has the focus now; keys go
     // there mostly, as a keyboard's do.
     Message next(const Layout& layout, Target focused);
+    // While a run waits for its adapter: what other programs send (answered
+    // in the wait), texts set, paints and resizes; nothing that acts once the
+    // run has ended.
+    Message in_wait();
 
 private:
     int below(int n) { return static_cast<int>(random_() % static_cast<std::uint64_t>(n)); }
     bool chance(int percent) { return below(100) < percent; }
     template <class T, size_t N>
     T pick(const T (&items)[N]) { return items[below(static_cast<int>(N))]; }
+    template <class T>
+    T pick(std::initializer_list<T> items) { return items.begin()[below(static_cast<int>(items.size()))]; }
     // Any window a message may name; the station's own windows receive them.
     Target any_target() { return pick(kAllTargets); }
     Target station_window() { return pick(kStationWindows); }
@@ -44,6 +51,8 @@ private:
     Message paint();
     Message resize();
     Message ctlcolor();
+    Message other_program();
+    std::string late_adapter();
 
     std::mt19937_64 random_;
 };

@@ -1,13 +1,15 @@
 #include "message.h"
 
 #include <cstdio>
+#include <iterator>
 #include <sstream>
 
 namespace window_fuzz {
 
 namespace {
 
-const char* const kActionNames[] = {"post", "send", "settext", "click", "resize", "show", "redraw", "foreground"};
+const char* const kActionNames[] = {"post", "send", "settext", "click", "resize", "show", "redraw", "foreground",
+                                    "senddata"};
 
 std::string hex_of(const std::string& bytes) {
     static const char kHex[] = "0123456789abcdef";
@@ -55,6 +57,12 @@ std::optional<Target> target_of(const std::string& name) {
 
 }  // namespace
 
+bool acts_after_a_run(const Message& m) {
+    if (m.action == Action::Click) return true;
+    if (m.action != Action::Post && m.action != Action::Send) return false;
+    return m.msg == WM_COMMAND || m.msg == BM_CLICK || (m.msg >= WM_KEYFIRST && m.msg <= WM_KEYLAST);
+}
+
 const char* target_name(Target t) {
     switch (t) {
     case Target::Window: return "Window";
@@ -91,6 +99,14 @@ std::string message_name(UINT msg) {
     case WM_CTLCOLORSTATIC: return "WM_CTLCOLORSTATIC";
     case WM_CTLCOLOREDIT: return "WM_CTLCOLOREDIT";
     case WM_CTLCOLORBTN: return "WM_CTLCOLORBTN";
+    case WM_GETTEXT: return "WM_GETTEXT";
+    case WM_COPYDATA: return "WM_COPYDATA";
+    case WM_QUERYENDSESSION: return "WM_QUERYENDSESSION";
+    case WM_ENDSESSION: return "WM_ENDSESSION";
+    case WM_POWERBROADCAST: return "WM_POWERBROADCAST";
+    case WM_SETTINGCHANGE: return "WM_SETTINGCHANGE";
+    case WM_DISPLAYCHANGE: return "WM_DISPLAYCHANGE";
+    case WM_DPICHANGED: return "WM_DPICHANGED";
     default: break;
     }
     char buf[16];
@@ -120,7 +136,7 @@ std::optional<Message> parse_line(const std::string& line) {
     int may_close = 0;
     if (!(s >> action >> target >> m.msg >> m.wparam >> lparam >> m.x >> m.y >> text >> may_close)) return std::nullopt;
     bool known = false;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < static_cast<int>(std::size(kActionNames)); ++i)
         if (action == kActionNames[i]) m.action = static_cast<Action>(i), known = true;
     auto t = target_of(target);
     auto bytes = bytes_of(text);

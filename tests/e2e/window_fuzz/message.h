@@ -31,6 +31,11 @@ enum class Action {
     Show,        // ShowWindowAsync with x as the command
     Redraw,      // RedrawWindow: invalidate and erase, children too
     Foreground,  // SetForegroundWindow
+    // SendMessageTimeout with a pointer to data of ours as the message needs
+    // it: WM_GETTEXT a buffer of wparam characters, WM_COPYDATA `text` as its
+    // bytes and lparam as its dwData, WM_SETTINGCHANGE `text` as the name of
+    // what changed (empty: none), WM_DPICHANGED the suggested rectangle x by y.
+    SendWithData,
 };
 
 struct Message {
@@ -48,6 +53,10 @@ struct Message {
     // station may end then without a fault.
     bool may_close = false;
 };
+
+// A click, key, character or command: the station keeps it for after a run
+// in progress, and it may start the next run then.
+bool acts_after_a_run(const Message& m);
 
 const char* target_name(Target t);
 std::string message_name(UINT msg);

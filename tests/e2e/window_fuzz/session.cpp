@@ -1,5 +1,7 @@
 #include "session.h"
 
+#include "send_with_data.h"
+
 #include <algorithm>
 
 namespace window_fuzz {
@@ -38,6 +40,13 @@ size_t size_of_file(const e2e::fs::path& p) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(p.wstring().c_str(), GetFileExInfoStandard, &data)) return 0;
     return static_cast<size_t>(data.nFileSizeLow) | static_cast<size_t>(data.nFileSizeHigh) << 32;
+}
+
+// Every log file's content, in the order of their names (time stamps).
+std::string joined(const LogFiles& files) {
+    std::string log;
+    for (const auto& [name, content] : files) log += content;
+    return log;
 }
 
 }  // namespace
@@ -108,6 +117,9 @@ bool Session::deliver(const Message& m) {
             SendMessageTimeoutW(target, m.msg, wparam, lparam, SMTO_NORMAL, ui::patience(30000), &r);
             break;
         }
+        case Action::SendWithData:
+            send_with_data(target, m, ui::patience(30000));
+            break;
         case Action::SetText: {
             DWORD_PTR r = 0;
             SendMessageTimeoutW(target, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(m.text.c_str()), SMTO_NORMAL,
@@ -135,21 +147,15 @@ bool Session::deliver(const Message& m) {
     ++delivered_;
     take_sample(false);
     const bool running = station_.process().running();
+    in_run_ = running && station_.in_run();
     if (!running && !ended_after_) ended_after_ = delivered_;
     return running;
 }
 
 std::string Session::trace_text() const { return e2e::read_file(station_.dir() / "trace.txt"); }
 
-size_t Session::programming_runs() const {
-    size_t runs = 0;
-    auto calls = parse_trace(trace_text());
-    for (size_t i = 0; i < calls.size(); ++i) {
-        const bool reopen = i >= 2 && calls[i - 2].name == "FT_CyclePort" && calls[i - 1].name == "FT_Close" &&
-                            calls[i - 2].status == 0 && calls[i - 1].status == 0;
-        if (calls[i].name == "FT_OpenEx" && !reopen) ++runs;
-    }
-    return runs;
+RunCounts Session::run_counts() const {
+    return count_runs(parse_trace(trace_text()), samples_, joined(read_logs(true)));
 }
 
 LogFiles Session::read_logs(bool all_readable) const {
@@ -189,7 +195,9 @@ std::optional<Finding> Session::unanswered() {
 std::optional<Finding> Session::dismiss_dialogs_and_settle() {
     for (int round = 0; round < 20; ++round) {
         if (!station_.process().running()) return ended_check();
-        if (!station_.settle()) return unanswered();
+        // Not until a run has ended: while it waits for a late adapter, what
+        // other programs send is answered, and the next batch goes in there.
+        if (!ui::settle(station_.window, 60000)) return unanswered();
         auto dialogs = ui::dialogs_of(station_.process().pid());
         if (dialogs.empty()) return std::nullopt;
         // The standard error dialog: OK goes on (Cancel would end the program).
@@ -218,11 +226,13 @@ std::optional<Finding> Session::end_batch() {
     if (auto f = dismiss_dialogs_and_settle()) return f;
     if (finished_) return std::nullopt;
     if (!ui::ping(station_.window, 60000)) return unanswered();
-    take_sample(true);
+    in_run_ = station_.in_run();
+    take_sample(!in_run_);
 
     auto calls = parse_trace(trace_text());
     if (auto f = check_no_call_while_disabled(calls, samples_)) return Finding{"disabled-call", *f};
-    if (check_handles(calls)) {
+    // A run holds its adapter open: the handles count between runs (and at the end).
+    if (!in_run_ && check_handles(calls)) {
         // Once seen a run still in its two seconds' wait after settling: the
         // handles count once the trace holds still across a round trip.
         for (size_t before = 0; before != calls.size() && station_.settle();) {
@@ -244,14 +254,14 @@ std::optional<Finding> Session::final_checks() {
     if (auto f = check_handles(calls)) return Finding{"handle", *f};
     LogFiles now = read_logs(true);
     if (auto f = check_log_grows(logs_, now)) return Finding{"log-shrank", *f};
-    std::string log;
-    for (const auto& [name, content] : now) log += content;  // names are time stamps: in order
-    if (auto f = check_runs_logged(calls, log)) return Finding{"log", *f};
+    if (auto f = check_runs_logged(calls, joined(now))) return Finding{"log", *f};
     return std::nullopt;
 }
 
 std::optional<Finding> Session::finish() {
     if (finished_) return std::nullopt;
+    // A run in progress ends first (Close waits for it), and what it held back then acts.
+    if (station_.process().running() && !station_.settle()) return unanswered();
     if (auto f = end_batch()) return f;
     if (finished_) return std::nullopt;
     finished_ = true;

@@ -32,12 +32,15 @@ public:
     // Delivers one message and samples Program's state; false once the
     // station has ended.
     bool deliver(const Message& m);
-    // Works off what was posted, answers dialogs, and checks.
+    // Whether a run was in progress after the last message.
+    bool in_run() const { return in_run_; }
+    // Works off what was posted, answers dialogs, and checks; a run waiting
+    // for its adapter goes on meanwhile.
     std::optional<Finding> end_batch();
     // Closes the station as the operator does and checks what it left.
     std::optional<Finding> finish();
-    // Programming runs in the trace so far.
-    size_t programming_runs() const;
+    // The programming runs in the trace; call once the station has ended.
+    RunCounts run_counts() const;
     void keep_folder() { keep_folder_ = true; }
     const e2e::fs::path& folder() const { return station_.dir(); }
 
@@ -60,6 +63,7 @@ private:
     // from WM_SYSKEYDOWN) makes a later key Alt+C. Once asked, a close is fair.
     bool may_closed_ = false;
     bool finished_ = false;
+    bool in_run_ = false;
     bool keep_folder_ = false;
     HWND nothing_ = nullptr;
 };

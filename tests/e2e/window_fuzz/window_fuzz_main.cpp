@@ -28,6 +28,8 @@ extern std::function<std::string()> current_run_name;
 namespace window_fuzz {
 namespace {
 
+constexpr size_t kMostHeldInRun = 2;
+
 struct Options {
     double seconds = 60;
     std::uint64_t seed = 0;
@@ -97,10 +99,12 @@ int run(const Options& o) {
     const auto elapsed_ms = [&] { return GetTickCount() - start; };
     const auto budget_ms = static_cast<DWORD>(o.seconds * 1000);
     DWORD shrink_ms = 0;  // time spent shortening, not fuzzing
-    size_t messages = 0, failures = 0, runs = 0, sessions = 0;
+    const auto fuzzing = [&] { return elapsed_ms() - shrink_ms < budget_ms; };
+    size_t messages = 0, failures = 0, sessions = 0;
+    RunCounts runs;
     std::set<std::string> shortened_kinds;
 
-    for (std::uint64_t n = 0; elapsed_ms() - shrink_ms < budget_ms; ++n) {
+    for (std::uint64_t n = 0; fuzzing(); ++n) {
         e2e::current_run_name = [n] { return "window-fuzz-" + std::to_string(n); };
         Generator gen(session_seed(seed, n));
         Sequence seq{gen.scenario(), {}};
@@ -108,10 +112,18 @@ int run(const Options& o) {
         ++sessions;
         std::optional<Finding> finding = session.start_failure();
         const Layout layout = finding ? Layout{} : session.layout();
-        for (size_t b = 0; !finding && b < o.batches && elapsed_ms() - shrink_ms < budget_ms; ++b) {
+        size_t held_in_run = 0;
+        // The time bounds every message; the station then ends as after its last batch.
+        for (size_t b = 0; !finding && b < o.batches && fuzzing(); ++b) {
             bool ended = false;
-            for (size_t i = 0; i < o.batch && !ended; ++i) {
-                seq.messages.push_back(gen.next(layout, session.focused()));
+            for (size_t i = 0; i < o.batch && !ended && fuzzing(); ++i) {
+                Message m = gen.next(layout, session.focused());
+                // A few of what acts after a run go in while it waits; each
+                // may start a run of up to 12 s then, and more would keep
+                // the station busy working them off.
+                if (!session.in_run()) held_in_run = 0;
+                else if (acts_after_a_run(m) && ++held_in_run > kMostHeldInRun) m = gen.in_wait();
+                seq.messages.push_back(m);
                 ++messages;
                 ended = !session.deliver(seq.messages.back());
             }
@@ -119,7 +131,7 @@ int run(const Options& o) {
             if (ended) break;
         }
         if (!finding) finding = session.finish();
-        runs += session.programming_runs();
+        runs += session.run_counts();
         if (!finding) continue;
 
         ++failures;
@@ -156,8 +168,11 @@ int run(const Options& o) {
         std::printf("window-fuzz: repeat it: window_fuzz.exe --replay %s\n", file.string().c_str());
     }
     const double minutes = (elapsed_ms() - shrink_ms) / 60000.0;
-    std::printf("window-fuzz: %s: %zu station starts, %zu programming runs, %.0f messages per minute\n",
-                program_name().c_str(), sessions, runs, minutes > 0 ? messages / minutes : 0.0);
+    std::printf("window-fuzz: %s: %zu station starts, %.0f messages per minute, %.1f s\n", program_name().c_str(),
+                sessions, minutes > 0 ? messages / minutes : 0.0, (elapsed_ms() - shrink_ms) / 1000.0);
+    std::printf("window-fuzz: %s: %zu programming runs ended, %zu with a new serial number, %zu failed; %zu asked "
+                "again for a late adapter, %zu messages went in while they waited\n",
+                program_name().c_str(), runs.runs, runs.new_serial, runs.failed, runs.late, runs.messages_in_waits);
     std::printf("window-fuzz: %s: %zu messages, %zu failures\n", program_name().c_str(), messages, failures);
     std::fflush(stdout);
     return failures ? 1 : 0;
