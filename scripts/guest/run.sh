@@ -35,7 +35,9 @@ start=$(date +%s)
 
 # -cpu max,-smap: with SMAP, QEMU 7.2's TCG takes a 32-bit user-mode iret for
 # a supervisor access and the guest kernel oopses in every 32-bit process.
-timeout --kill-after=10 "$limit" qemu-system-x86_64 \
+# --foreground keeps QEMU in this script's process group: a caller that stops
+# the group (the test command's time limit, Ctrl-C) stops QEMU with it.
+timeout --foreground --kill-after=10 "$limit" qemu-system-x86_64 \
     -machine q35 -accel tcg,thread=multi -cpu "${GUEST_CPU:-max,-smap}" -smp "$cpus" -m "${GUEST_MEM_MB:-3072}" \
     -nographic -no-reboot -serial mon:stdio -display none \
     -kernel "$guest/vmlinuz" -initrd "$guest/initrd.img" \

@@ -9,7 +9,7 @@
 
 #include "command_line.h"
 #include "records_run.h"
-#include "station_folders.h"
+#include "stations/station_folders.h"
 
 namespace {
 

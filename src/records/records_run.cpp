@@ -5,21 +5,21 @@
 #include <set>
 #include <stdexcept>
 
-#include "csv_writer.h"
-#include "html_report.h"
-#include "line_reader.h"
-#include "log_file_parser.h"
+#include "reports/csv_writer.h"
+#include "reports/html_report.h"
+#include "reading/line_reader.h"
+#include "reading/log_file_parser.h"
 #include "log_format.h"
-#include "lookup_report.h"
-#include "old_serial_read_back.h"
-#include "record_book.h"
-#include "report_texts.h"
-#include "report_file.h"
-#include "report_paths.h"
-#include "serial_lookup.h"
-#include "shown_name.h"
-#include "station_folders.h"
-#include "terminal_summary.h"
+#include "reports/lookup_report.h"
+#include "book/old_serial_read_back.h"
+#include "book/record_book.h"
+#include "reports/report_texts.h"
+#include "reports/report_file.h"
+#include "reports/report_paths.h"
+#include "lookup/serial_lookup.h"
+#include "stations/shown_name.h"
+#include "stations/station_folders.h"
+#include "reports/terminal_summary.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "command_line.h"
-#include "station_folders.h"
+#include "stations/station_folders.h"
 
 // Exit codes: no findings, findings, and a run that could not be done.
 inline constexpr int kExitClean = 0;

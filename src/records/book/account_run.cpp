@@ -1,4 +1,4 @@
-#include "account_run.h"
+#include "book/account_run.h"
 
 #include "seconds_count.h"
 

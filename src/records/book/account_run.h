@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "records_model.h"
+#include "reading/records_model.h"
 
 // A run, named by its "Old SN" line.
 struct RunPlace {

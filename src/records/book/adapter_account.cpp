@@ -1,4 +1,4 @@
-#include "adapter_account.h"
+#include "book/adapter_account.h"
 
 #include <algorithm>
 #include <limits>

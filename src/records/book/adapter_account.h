@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "account_run.h"
+#include "book/account_run.h"
 
 // A serial number an adapter carried, by where it came from: a "New SN"
 // line, or the write that landed in a failed run (then LINE is its "Old SN").

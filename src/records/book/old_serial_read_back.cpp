@@ -1,9 +1,9 @@
-#include "old_serial_read_back.h"
+#include "book/old_serial_read_back.h"
 
 #include <algorithm>
 
-#include "line_reader.h"
-#include "log_file_parser.h"
+#include "reading/line_reader.h"
+#include "reading/log_file_parser.h"
 
 void read_back_old_serials(RecordBook& book, const LogPathOf& path_of) {
     std::vector<SerialUse> uses = book.uses_in_findings();

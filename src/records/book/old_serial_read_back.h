@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "record_book.h"
+#include "book/record_book.h"
 
 // The path of the book's file of that number.
 using LogPathOf = std::function<const std::filesystem::path&(std::uint32_t file)>;

@@ -1,9 +1,9 @@
-#include "record_book.h"
+#include "book/record_book.h"
 
 #include <algorithm>
 
 #include "seconds_count.h"
-#include "shown_name.h"
+#include "stations/shown_name.h"
 
 namespace {
 
@@ -109,17 +109,17 @@ void RecordBook::finish() {
 
 FindingCounts RecordBook::finding_counts() const {
     FindingCounts counts;
-    counts.duplicate_serials = duplicate_serials_;
-    counts.set_backs = set_backs_.size();
-    counts.unknown_old_serials = account_.unknown_inside_span();
-    counts.unreadable_lines = unlisted_unreadable_;
+    counts[Finding::DuplicateSerials] = duplicate_serials_;
+    counts[Finding::SetBacks] = set_backs_.size();
+    counts[Finding::UnknownOldSerials] = account_.unknown_inside_span();
+    counts[Finding::UnreadableLines] = unlisted_unreadable_;
     std::uint32_t last_file = 0;
     for (const UnreadableLine& u : unreadable_) {
         if (u.line == 0) {
-            ++counts.whole_files;
+            ++counts[Finding::WholeFiles];
             continue;
         }
-        counts.unreadable_lines += u.last_line - u.line + 1;
+        counts[Finding::UnreadableLines] += u.last_line - u.line + 1;
         if (counts.files_with_unreadable_lines == 0 || u.file != last_file) ++counts.files_with_unreadable_lines;
         last_file = u.file;
     }

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "platform.h"
-#include "records_model.h"
-#include "adapter_account.h"
+#include "reading/records_model.h"
+#include "book/adapter_account.h"
+#include "book/finding_kinds.h"
 
 struct StationTotals {
     std::string name;
@@ -25,19 +26,6 @@ struct StationTotals {
 // Unreadable lines (or runs of them) kept per file: a file of garbage must
 // not fill the report or the memory; the rest are counted and said to be there.
 inline constexpr std::uint32_t kUnreadableListedPerFile = 100;
-
-// How many findings of each kind.
-struct FindingCounts {
-    std::uint64_t duplicate_serials = 0;
-    std::uint64_t set_backs = 0;
-    std::uint64_t whole_files = 0;       // a file as a whole: its name, not opened, not a log
-    std::uint64_t unreadable_lines = 0;
-    std::uint64_t files_with_unreadable_lines = 0;
-    std::uint64_t unknown_old_serials = 0;  // inside the station's logs' time span
-    bool any() const {
-        return duplicate_serials + set_backs + whole_files + unreadable_lines + unknown_old_serials > 0;
-    }
-};
 
 class RecordBook {
 public:

@@ -1,13 +1,13 @@
-#include "serial_lookup.h"
+#include "lookup/serial_lookup.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "line_reader.h"
-#include "log_file_parser.h"
+#include "reading/line_reader.h"
+#include "reading/log_file_parser.h"
 #include "seconds_count.h"
-#include "serial_scan.h"
+#include "lookup/serial_scan.h"
 
 namespace {
 

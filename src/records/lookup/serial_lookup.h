@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "adapter_account.h"
-#include "records_model.h"
+#include "book/adapter_account.h"
+#include "reading/records_model.h"
 
 struct LookupFile {
     std::filesystem::path path;

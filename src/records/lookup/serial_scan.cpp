@@ -1,4 +1,4 @@
-#include "serial_scan.h"
+#include "lookup/serial_scan.h"
 
 #include <algorithm>
 #include <cstring>

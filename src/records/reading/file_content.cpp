@@ -1,4 +1,4 @@
-#include "file_content.h"
+#include "reading/file_content.h"
 
 #include <algorithm>
 

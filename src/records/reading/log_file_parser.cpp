@@ -1,10 +1,10 @@
-#include "log_file_parser.h"
+#include "reading/log_file_parser.h"
 
 #include <optional>
 
-#include "file_content.h"
-#include "line_reader.h"
-#include "log_line.h"
+#include "reading/file_content.h"
+#include "reading/line_reader.h"
+#include "reading/log_line.h"
 
 bool parse_log_file(std::FILE* file, std::uint32_t file_index, const ParseTarget& target) {
     LineReader reader(file);

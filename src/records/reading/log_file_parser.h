@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "records_model.h"
+#include "reading/records_model.h"
 
 struct ParseTarget {
     std::function<void(const AdapterRecord&)> record;

@@ -1,4 +1,4 @@
-#include "log_line.h"
+#include "reading/log_line.h"
 
 #include <limits>
 

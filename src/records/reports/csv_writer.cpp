@@ -1,8 +1,8 @@
-#include "csv_writer.h"
+#include "reports/csv_writer.h"
 
 #include <string_view>
 
-#include "report_texts.h"
+#include "reports/report_texts.h"
 
 namespace {
 

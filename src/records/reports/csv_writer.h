@@ -4,8 +4,8 @@
 #include <ostream>
 #include <string>
 
-#include "records_model.h"
-#include "adapter_account.h"
+#include "reading/records_model.h"
+#include "book/adapter_account.h"
 
 class CsvWriter {
 public:

@@ -1,11 +1,11 @@
-#include "html_chart.h"
+#include "reports/html_chart.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "html_text.h"
-#include "report_texts.h"
+#include "reports/html_text.h"
+#include "reports/report_texts.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "html_report.h"
+#include "reports/html_report.h"
 
 #include <string>
 
-#include "html_chart.h"
-#include "html_text.h"
-#include "report_texts.h"
+#include "reports/html_chart.h"
+#include "reports/html_text.h"
+#include "reports/report_texts.h"
 
 namespace {
 
@@ -68,9 +68,9 @@ void write_set_backs(const RecordBook& book, std::ostream& out) {
 void write_unreadable(const RecordBook& book, std::ostream& out) {
     const FindingCounts counts = book.finding_counts();
     std::string heading;
-    if (counts.whole_files > 0) heading = counted(counts.whole_files, "whole-file finding");
-    if (counts.unreadable_lines > 0)
-        heading += (heading.empty() ? "" : ", ") + counted(counts.unreadable_lines, "unreadable line");
+    if (counts[Finding::WholeFiles] > 0) heading = counted(counts[Finding::WholeFiles], "whole-file finding");
+    if (counts[Finding::UnreadableLines] > 0)
+        heading += (heading.empty() ? "" : ", ") + counted(counts[Finding::UnreadableLines], "unreadable line");
     out << "<h3>Files and lines: " << heading << "</h3>\n"
         << "<table id=\"unreadable\"><tr><th>station</th><th>log file</th><th>line</th><th>why</th></tr>\n";
     for (const UnreadableLine& u : book.unreadable()) {
@@ -97,18 +97,34 @@ void write_unknown_old_serials(const RecordBook& book, bool inside_span, std::os
     out << "</table>\n";
 }
 
+// Each kind of finding that the book counted, in the table's order: its own
+// section where it has one, else its words as a heading (a kind new to the
+// table is shown at once).
 void write_findings(const RecordBook& book, std::ostream& out) {
     const FindingCounts counts = book.finding_counts();
-    if (!counts.any()) return;
-    out << "<h2>Findings</h2>\n";
-    if (counts.duplicate_serials > 0) write_duplicates(book, out);
-    if (counts.set_backs > 0) write_set_backs(book, out);
-    if (counts.unknown_old_serials > 0) {
-        out << "<h3>Old serial numbers that no log read gives: " << counts.unknown_old_serials << "</h3>\n"
-            << "<p>Inside the time span of the station's logs: the record should hold them.</p>\n";
-        write_unknown_old_serials(book, true, out);
+    bool heading = false, unreadable_written = false;
+    for (const FindingKind& kind : kFindingKinds) {
+        if (counts[kind.finding] == 0) continue;
+        if (!heading) out << "<h2>Findings</h2>\n";
+        heading = true;
+        switch (kind.finding) {
+        case Finding::DuplicateSerials: write_duplicates(book, out); break;
+        case Finding::SetBacks: write_set_backs(book, out); break;
+        case Finding::UnknownOldSerials:
+            out << "<h3>Old serial numbers that no log read gives: " << counts[kind.finding] << "</h3>\n"
+                << "<p>Inside the time span of the station's logs: the record should hold them.</p>\n";
+            write_unknown_old_serials(book, true, out);
+            break;
+        case Finding::WholeFiles:
+        case Finding::UnreadableLines:
+            // One table for both.
+            if (!unreadable_written) write_unreadable(book, out);
+            unreadable_written = true;
+            break;
+        default:
+            out << "<h3 id=\"" << kind.id << "\">" << html_escape(finding_words(counts, kind)) << "</h3>\n";
+        }
     }
-    if (counts.whole_files + counts.unreadable_lines > 0) write_unreadable(book, out);
 }
 
 // What happened on the line, not findings.

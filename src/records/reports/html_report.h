@@ -7,6 +7,6 @@
 
 #include <ostream>
 
-#include "record_book.h"
+#include "book/record_book.h"
 
 void write_html_report(const RecordBook& book, std::ostream& out);

@@ -1,4 +1,4 @@
-#include "html_text.h"
+#include "reports/html_text.h"
 
 std::string html_escape(const std::string& text) {
     std::string out;

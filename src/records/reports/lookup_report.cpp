@@ -1,11 +1,11 @@
-#include "lookup_report.h"
+#include "reports/lookup_report.h"
 
 #include <algorithm>
 #include <set>
 #include <unordered_map>
 #include <vector>
 
-#include "report_texts.h"
+#include "reports/report_texts.h"
 #include "seconds_count.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "serial_lookup.h"
+#include "lookup/serial_lookup.h"
 
 // True when every serial number asked for is in a log read.
 bool write_lookup(const SerialLookup& lookup, const std::vector<std::string>& asked, std::ostream& out);

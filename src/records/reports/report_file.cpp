@@ -1,4 +1,4 @@
-#include "report_file.h"
+#include "reports/report_file.h"
 
 #include <ext/stdio_filebuf.h>
 
@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "shown_name.h"
-#include "system_files.h"
-#include "temporary_name.h"
+#include "stations/shown_name.h"
+#include "system/system_files.h"
+#include "reports/temporary_name.h"
 
 namespace fs = std::filesystem;
 

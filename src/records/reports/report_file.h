@@ -12,7 +12,7 @@
 #include <optional>
 #include <ostream>
 
-#include "interrupt_cleanup.h"
+#include "system/interrupt_cleanup.h"
 
 class ReportFile {
 public:

@@ -1,4 +1,4 @@
-#include "report_paths.h"
+#include "reports/report_paths.h"
 
 #include <cctype>
 #include <optional>
@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "log_format.h"
-#include "shown_name.h"
+#include "stations/shown_name.h"
 
 namespace fs = std::filesystem;
 using system_files::FileFacts;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "command_line.h"
-#include "station_folders.h"
+#include "stations/station_folders.h"
 
 // Throws UsageError for both reports on one file, std::runtime_error for a
 // report on a log, in a logs folder read as a log, or where it cannot be

@@ -1,4 +1,4 @@
-#include "report_texts.h"
+#include "reports/report_texts.h"
 
 #include <cstdio>
 
@@ -24,6 +24,12 @@ std::string counted(std::uint64_t n, const std::string& noun, const char* plural
     return std::to_string(n) + " " + noun + (n == 1 ? "" : plural_end);
 }
 
+std::string finding_words(const FindingCounts& c, const FindingKind& kind) {
+    std::string words = counted(c[kind.finding], kind.noun, kind.plural_end) + kind.after;
+    if (kind.finding == Finding::UnreadableLines) words += " in " + counted(c.files_with_unreadable_lines, "file");
+    return words;
+}
+
 std::string findings_headline(const FindingCounts& c) {
     if (!c.any()) return "clean: no findings";
     std::string text;
@@ -32,12 +38,7 @@ std::string findings_headline(const FindingCounts& c) {
         text += text.empty() ? "findings: " : ", ";
         text += what;
     };
-    add(c.duplicate_serials, counted(c.duplicate_serials, "serial number") + " given more than once");
-    add(c.set_backs, counted(c.set_backs, "clock set back", ""));
-    add(c.unknown_old_serials, counted(c.unknown_old_serials, "old serial number") + " that no log read gives");
-    add(c.whole_files, counted(c.whole_files, "whole-file finding"));
-    add(c.unreadable_lines, counted(c.unreadable_lines, "unreadable line") + " in " +
-                                counted(c.files_with_unreadable_lines, "file"));
+    for (const FindingKind& kind : kFindingKinds) add(c[kind.finding], finding_words(c, kind));
     return text;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform.h"
-#include "record_book.h"
+#include "book/record_book.h"
 
 // "yyyy-mm-dd hh:nn:ss"
 std::string shown_time(const platform::LocalTime& time);
@@ -20,6 +20,8 @@ std::string init_time_text(const LogFileInfo& file);
 // "1 adapter", "2 adapters": the noun's plural is the singular and PLURAL_END.
 std::string counted(std::uint64_t n, const std::string& noun, const char* plural_end = "s");
 // The first thing said: "clean: no findings", or how many of which kind.
+// "2 serial numbers given more than once", "3 unreadable lines in 1 file".
+std::string finding_words(const FindingCounts& counts, const FindingKind& kind);
 std::string findings_headline(const FindingCounts& counts);
 // The findings' headline, and the stations whose logs folder holds no log
 // file: "clean: no findings; 1 station without log files: B".

@@ -1,4 +1,4 @@
-#include "temporary_name.h"
+#include "reports/temporary_name.h"
 
 #include <algorithm>
 #include <string>

@@ -1,6 +1,6 @@
-#include "terminal_summary.h"
+#include "reports/terminal_summary.h"
 
-#include "report_texts.h"
+#include "reports/report_texts.h"
 
 namespace {
 

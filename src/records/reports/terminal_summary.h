@@ -5,6 +5,6 @@
 
 #include <ostream>
 
-#include "record_book.h"
+#include "book/record_book.h"
 
 void write_terminal_summary(const RecordBook& book, std::ostream& out);

@@ -1,4 +1,4 @@
-#include "shell_word.h"
+#include "stations/shell_word.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "shown_name.h"
+#include "stations/shown_name.h"
 
 #include <cstdint>
 

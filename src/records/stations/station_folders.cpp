@@ -1,11 +1,11 @@
-#include "station_folders.h"
+#include "stations/station_folders.h"
 
 #include <algorithm>
 #include <system_error>
 
 #include "log_format.h"
-#include "shell_word.h"
-#include "shown_name.h"
+#include "stations/shell_word.h"
+#include "stations/shown_name.h"
 
 namespace fs = std::filesystem;
 using system_files::Kind;

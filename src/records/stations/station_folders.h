@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "command_line.h"
-#include "system_files.h"
+#include "system/system_files.h"
 
 // A folder that cannot be read: the run cannot say what the line did.
 class FolderError : public std::runtime_error {

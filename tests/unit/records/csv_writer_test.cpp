@@ -2,7 +2,7 @@
 // formula kept as text.
 #include <gtest/gtest.h>
 
-#include "csv_writer.h"
+#include "reports/csv_writer.h"
 
 namespace {
 

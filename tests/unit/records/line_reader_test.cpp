@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "line_reader.h"
+#include "reading/line_reader.h"
 
 namespace {
 

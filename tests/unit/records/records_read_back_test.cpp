@@ -2,8 +2,8 @@
 // the scan; a log may have changed in between.
 #include <gtest/gtest.h>
 
-#include "old_serial_read_back.h"
-#include "record_book.h"
+#include "book/old_serial_read_back.h"
+#include "book/record_book.h"
 #include "records_test_fixture.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "csv_writer.h"
+#include "reports/csv_writer.h"
 #include "expected_texts.h"
-#include "html_report.h"
-#include "html_text.h"
-#include "record_book.h"
+#include "reports/html_report.h"
+#include "reports/html_text.h"
+#include "book/record_book.h"
 #include "records_run.h"
 #include "records_test_fixture.h"
 

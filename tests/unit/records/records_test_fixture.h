@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,9 +19,11 @@ namespace fs = std::filesystem;
 class RecordsRunTest : public testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("records_test_" + std::string(testing::UnitTest::GetInstance()
-                                                                                ->current_test_info()
-                                                                                ->name()));
+        // The process number too: two test runs on one machine (two clones,
+        // the plain and the sanitized build) must not share a folder.
+        root_ = fs::temp_directory_path() /
+                ("records_test_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "." +
+                 std::to_string(::getpid()));
         fs::remove_all(root_);
         fs::create_directories(root_);
     }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "serial_scan.h"
+#include "lookup/serial_scan.h"
 
 namespace {
 

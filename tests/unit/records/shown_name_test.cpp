@@ -1,8 +1,8 @@
 // Names from the file system as the reports show them.
 #include <gtest/gtest.h>
 
-#include "shell_word.h"
-#include "shown_name.h"
+#include "stations/shell_word.h"
+#include "stations/shown_name.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "temporary_name.h"
+#include "reports/temporary_name.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "interrupt_cleanup.h"
+#include "system/interrupt_cleanup.h"
 
 #include <unistd.h>
 

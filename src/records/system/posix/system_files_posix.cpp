@@ -1,4 +1,4 @@
-#include "system_files.h"
+#include "system/system_files.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

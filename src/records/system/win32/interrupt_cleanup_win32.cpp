@@ -1,7 +1,7 @@
 // The console's events come on a thread of their own while the run goes on;
 // the file, open there, cannot be deleted by name. Its handle is marked
 // instead: the file goes when the process ends and the handle is closed.
-#include "interrupt_cleanup.h"
+#include "system/interrupt_cleanup.h"
 
 #include <io.h>
 #include <windows.h>

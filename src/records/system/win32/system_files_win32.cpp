@@ -1,7 +1,7 @@
 // The Win32 calls themselves: the C runtime's and the standard library's
 // file functions stop at MAX_PATH (260 characters), and MinGW's
 // std::filesystem lists a longer folder's path as some other folder.
-#include "system_files.h"
+#include "system/system_files.h"
 
 #include <fcntl.h>
 #include <io.h>
