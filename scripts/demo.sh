@@ -4,7 +4,7 @@
 #   scripts/demo.sh [BUILD_DIR]
 #
 # BUILD_DIR (default build/x86_64) must hold the built x86_64 tree: progtool.exe,
-# the simulated FTD2XX.DLL and tests/e2e/progtool_demo.exe. The window opens on
+# the simulated FTD2XX.DLL and drive/progtool_demo.exe. The window opens on
 # your display if DISPLAY is set and works, else on a private Xvfb. The demo
 # presses INIT, programs three adapters with Enter (one adapter, replaced by a
 # fresh one after each run), prints the message list, saves a screenshot
@@ -24,7 +24,7 @@ need() {
 }
 need "$build/progtool.exe" progtool
 need "$build/sim/FTD2XX.DLL" ftd2xx_sim
-need "$build/tests/e2e/progtool_demo.exe" progtool_demo
+need "$build/drive/progtool_demo.exe" progtool_demo
 
 scenario="$(realpath "${DEMO_SCENARIO:-$root/sim/scenarios/demo.scn}")" || exit 2
 [ -f "$scenario" ] || { echo "demo: no scenario file $scenario" >&2; exit 2; }
@@ -37,7 +37,7 @@ mkdir -p "$out"
 . "$root/scripts/wine_env.sh" || exit 2
 echo "demo: display $DISPLAY, Wine prefix $WINEPREFIX"
 
-"$WINE64" "$build/tests/e2e/progtool_demo.exe" \
+"$WINE64" "$build/drive/progtool_demo.exe" \
     "$build/progtool.exe" "$build/sim/FTD2XX.DLL" "$scenario" \
     "$out" "$out/screenshot.png" "${DEMO_PAUSE_MS:-1500}"
 rc=$?

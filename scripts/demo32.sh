@@ -15,7 +15,7 @@ x86_64="$root/build/x86_64"
 # shellcheck source=guest/prepare.sh
 . "$root/scripts/guest/prepare.sh"
 
-guest_prepare demo32 "$i686/progtool32.exe" "$i686/sim/FTD2XX.DLL" "$x86_64/tests/e2e/progtool_demo.exe" \
+guest_prepare demo32 "$i686/progtool32.exe" "$i686/sim/FTD2XX.DLL" "$x86_64/drive/progtool_demo.exe" \
     "$root/sim/scenarios/demo.scn" || exit $?
 io="$GUEST_IO"
 cat >"$io/job.sh" <<JOB

@@ -21,7 +21,7 @@ mkdir -p "$out"
 . scripts/wine_env.sh
 
 station() {  # station NAME: the demo in $out/NAME, its output in $out/NAME.txt
-  "$WINE64" "$build/tests/e2e/progtool_demo.exe" "$build/progtool.exe" "$build/sim/FTD2XX.DLL" \
+  "$WINE64" "$build/drive/progtool_demo.exe" "$build/progtool.exe" "$build/sim/FTD2XX.DLL" \
     "$root/sim/scenarios/demo.scn" "$out/$1" "$out/$1/screenshot.png" "${DEMO_PAUSE_MS:-300}" click >"$out/$1.txt" 2>&1
 }
 echo "records demo: two stations programming three adapters each, at the same time"

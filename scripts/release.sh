@@ -97,7 +97,7 @@ take_pictures() {
     timeout --kill-after=10 "${GUIDE_TIME_LIMIT_SECONDS:-900}" \
       env TZ=UTC LD_PRELOAD="$faketime_lib" FAKETIME_TIMESTAMP_FILE="$root/$clock" FAKETIME_NO_CACHE=1 \
       FAKETIME_DONT_FAKE_MONOTONIC=1 \
-      "$WINE64" "$root/$x86_64_tree/tests/e2e/progtool_guide.exe" "$root/$x86_64_tree/progtool.exe" \
+      "$WINE64" "$root/$x86_64_tree/drive/progtool_guide.exe" "$root/$x86_64_tree/progtool.exe" \
       "$root/$x86_64_tree/sim/FTD2XX.DLL" "$root/$out/guide/work" "$root/$out/guide/pictures" "$root/$plan" \
       "$root/$clock" || rc=$?
     if ((rc == 124 || rc == 137)); then

@@ -1,6 +1,6 @@
 """The operator's guide's one source (package/guide.json): read, checked, and
 its steps' actions worded for the page and written out as the plan that the
-picture taker (tests/e2e/guide_driver.cpp) performs.
+picture taker (drive/guide/guide_driver.cpp) performs.
 
 An action is one of ACTIONS, word for word; the page prints exactly these
 words and the picture taker does exactly what they say (a mouse click for

@@ -5,7 +5,7 @@
     make_guide.py page GUIDE_JSON FRAME_HTML PICTURES_DIR RELEASE COMMIT OUT_HTML
 
 plan: the steps' actions and claims for the picture taker
-(tests/e2e/guide_driver.cpp), which performs them on the real program.
+(drive/guide/guide_driver.cpp), which performs them on the real program.
 page: one HTML file, its pictures inside as data: URIs (PICTURES_DIR/NAME.png,
 with NAME.txt the text the picture shows as its alt text). Each step's
 instruction is worded from the same actions the picture taker performed. A
