@@ -81,8 +81,8 @@ take_pictures() {
   [[ -f /usr/share/wine/fonts/marlett.ttf ]] ||
     { echo "release: Wine's Marlett font is missing (fonts-wine: bash scripts/setup.sh)" >&2; return 1; }
   python3 tools/make_guide.py plan package/guide.json "$plan"
-  # libfaketime reads the clock as the program starts; the picture taker
-  # starts it at this time too and moves it on from there.
+  # The stopped clock's start (2025-03-03 08:00:00, UTC below): libfaketime
+  # reads it as the programs start, and the simulated library moves it on.
   echo "2025-03-03 08:00:00" >"$clock"
   (
     unset DISPLAY

@@ -134,6 +134,11 @@ void Engine::set_trace_sink(std::function<void(const std::string&)> sink) {
     sink_ = std::move(sink);
 }
 
+void Engine::set_cycle_hook(std::function<std::optional<std::string>()> hook) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cycle_hook_ = std::move(hook);
+}
+
 void Engine::note(const std::string& text) {
     std::lock_guard<std::mutex> lock(mutex_);
     record("# " + text);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ public:
 
     // Every trace line is also handed to the sink as it is recorded.
     void set_trace_sink(std::function<void(const std::string&)> sink);
+    // Called at every FT_CyclePort, before the call returns (under the
+    // engine's lock); a text it returns is recorded as a note "# TEXT".
+    void set_cycle_hook(std::function<std::optional<std::string>()> hook);
     // A trace line that is not a call (start-up notes, scenario errors): "# " + text.
     void note(const std::string& text);
 
@@ -107,6 +111,7 @@ private:
     std::uint32_t next_factory_number_ = 1;
     std::vector<std::string> trace_;
     std::function<void(const std::string&)> sink_;
+    std::function<std::optional<std::string>()> cycle_hook_;
     std::size_t double_closes_ = 0;
     std::size_t unknown_handles_ = 0;
 };

@@ -132,6 +132,8 @@ FT_STATUS Engine::eeprom_program(FT_HANDLE handle, void* record, std::uint32_t s
 
 FT_STATUS Engine::cycle_port(FT_HANDLE handle) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (cycle_hook_)
+        if (const auto text = cycle_hook_()) record("# " + *text);
     const std::string line = std::string(call_name(Call::CyclePort)) + handle_text(handle);
     if (const Failure* failure = injected_failure(Call::CyclePort))
         return finish(line + arrow(failure->status) + " injected", failure->status);

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -21,35 +20,29 @@
 namespace sim {
 namespace {
 
-using Sink = std::function<void(const std::string&)>;
-
-Sink trace_file_sink(const char* path) {
+void attach_trace_file(const char* path) {
     // Never closed: the process may be killed at any moment, and each line is
     // already flushed.
     std::FILE* file = std::fopen(path, "ab");
-    if (!file) return nullptr;
-    return [file](const std::string& line) {
+    if (!file) return;
+    Engine::instance().set_trace_sink([file](const std::string& line) {
         // NOLINTBEGIN(cert-err33-c): a failed trace write has nowhere to be reported; the missing line shows it.
         std::fputs(line.c_str(), file);
         std::fputc('\n', file);
         std::fflush(file);
         // NOLINTEND(cert-err33-c)
-    };
+    });
 }
 
-// Moves the stopped clock on as the port cycle's trace line is recorded,
-// inside the call: the station's wait after the cycle then ends on the moved
-// clock. A clock that cannot be moved is a note in the trace file (the sink
-// runs under the engine's lock, so not through Engine::note).
-Sink cycle_clock_sink(const std::filesystem::path& clock, const char* step_text, const Sink& next) {
+// Moves the stopped clock on inside each port cycle: the station's wait after
+// the cycle then ends on the moved clock. A clock that cannot be moved is a
+// note in the trace.
+void move_clock_at_each_cycle(const std::filesystem::path& clock, const char* step_text) {
     const long long step = std::strtoll(step_text ? step_text : "", nullptr, 10);
-    return [clock, step, next](const std::string& line) {
-        std::optional<std::string> failed;
-        if (line.rfind("FT_CyclePort ", 0) == 0) failed = advance_clock_file(clock, step);
-        if (!next) return;
-        next(line);
-        if (failed) next("# clock: " + *failed);
-    };
+    Engine::instance().set_cycle_hook([clock, step]() -> std::optional<std::string> {
+        if (const auto reason = advance_clock_file(clock, step)) return "clock: " + *reason;
+        return std::nullopt;
+    });
 }
 
 void load_scenario(const char* path) {
@@ -74,12 +67,10 @@ void load_scenario(const char* path) {
 void start_once() {
     static std::once_flag once;
     std::call_once(once, [] {
-        Sink sink;
-        if (const char* trace = std::getenv("FTSIM_TRACE")) sink = trace_file_sink(trace);
+        if (const char* trace = std::getenv("FTSIM_TRACE")) attach_trace_file(trace);
         // Wide, as the path may hold any character the build folder does.
         if (const wchar_t* clock = _wgetenv(L"FTSIM_CLOCK_FILE"))
-            sink = cycle_clock_sink(clock, std::getenv("FTSIM_CLOCK_STEP"), sink);
-        if (sink) Engine::instance().set_trace_sink(sink);
+            move_clock_at_each_cycle(clock, std::getenv("FTSIM_CLOCK_STEP"));
         if (const char* scenario = std::getenv("FTSIM_SCENARIO")) load_scenario(scenario);
         else Engine::instance().note("no FTSIM_SCENARIO: no devices");
     });

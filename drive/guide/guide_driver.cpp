@@ -12,10 +12,10 @@
 // program does not do is not made.
 //
 // CLOCK_FILE, when given, is the file a fixed clock is read from (libfaketime's
-// FAKETIME_TIMESTAMP_FILE, set for the whole Wine command): the clock starts
-// at a fixed time and the simulated library moves it on by the two seconds of
-// a Program run inside each port cycle (FTSIM_CLOCK_FILE), so serial numbers
-// and elapsed times are the same in every build, however loaded the machine.
+// FAKETIME_TIMESTAMP_FILE, set for the whole Wine command, which writes its
+// start time): the simulated library moves it on by the two seconds of a
+// Program run inside each port cycle (FTSIM_CLOCK_FILE), so serial numbers and
+// elapsed times are the same in every build, however loaded the machine.
 // Unix paths are taken as paths on Wine's Z: drive. Run by scripts/release.sh.
 //
 // Every step has a time limit (GUIDE_STEP_LIMIT_SECONDS, default 180): a step
@@ -28,7 +28,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -69,17 +68,7 @@ const std::map<std::string, Scene> kScenes = {
     {"log_error", {"device loc=0x121 serial=\"FT000001\"\n", true}},
 };
 
-const std::time_t kClockStart = 1740988800;  // 2025-03-03 08:00:00 UTC
-const int kRunSeconds = 2;                   // the wait of a Program run
-
-// The station's wall clock: stopped at the start time; the simulated
-// library's port cycle moves it on.
-void start_clock(const path& file) {
-    if (file.empty()) return;
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S\n", std::gmtime(&kClockStart));
-    e2e::replace_file_whole(file, text);
-}
+const int kRunSeconds = 2;  // the wait of a Program run
 
 // Ends the run when a step outlasts its limit: a wait that never ends (a
 // dialog that never comes, a station that never answers) must fail the
@@ -99,16 +88,21 @@ public:
     StepWatch(const StepWatch&) = delete;
     StepWatch& operator=(const StepWatch&) = delete;
 
-    // A step begins: its name, and the station it drives (stopped on expiry).
+    // A step begins (or its time starts anew, under the same name): its name,
+    // and the station it drives (stopped on expiry).
     void begin(const std::string& where, HANDLE station) {
+        bool named = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
+            named = where != where_;
             where_ = where;
             station_ = station;
             ++step_;
         }
-        std::printf("guide: %s\n", where.c_str());
-        std::fflush(stdout);
+        if (named) {
+            std::printf("guide: %s\n", where.c_str());
+            std::fflush(stdout);
+        }
         SetEvent(wake_);
     }
 
@@ -276,7 +270,6 @@ int main(int argc, char** argv) {
     e2e::fs::create_directories(out, ec);
     try {
         const path clock = argc > 6 ? e2e::path_argument(argv[6]) : path();
-        start_clock(clock);
         StepWatch watch(step_limit_ms());
         try {
             follow(e2e::path_argument(argv[5]), out, clock, watch);

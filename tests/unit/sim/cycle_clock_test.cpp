@@ -1,6 +1,8 @@
 // The stopped clock of the guide's pictures moves on inside each port cycle;
 // a wrong sum would put wrong serial numbers and times into the guide.
 #include "cycle_clock.h"
+#include "engine.h"
+#include "sim_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +50,26 @@ TEST(CycleClock, MovesTheFileOnWholeAndSaysWhyNot) {
     EXPECT_EQ(sim::advance_clock_file(file, 2), "the clock file " + file.string() + " holds no time stamp");
     EXPECT_TRUE(sim::advance_clock_file(dir / "none", 2).has_value());
     std::filesystem::remove_all(dir);
+}
+
+// The guide's clock moves at every port cycle, a failing one too, before the
+// call returns; a clock that cannot move is a note in the trace.
+TEST_F(SimTest, EveryPortCycleRunsTheCycleHookFirst) {
+    sim::load_scenario_text("device loc=0x121 serial=\"FT000001\"\nfail FT_CyclePort status=4 call=2\n");
+    int cycles = 0;
+    sim::Engine::instance().set_cycle_hook([&cycles]() -> std::optional<std::string> {
+        if (++cycles == 2) return std::string("clock: cannot move");
+        return std::nullopt;
+    });
+    const FT_HANDLE handle = open_ok(0x121);
+    EXPECT_EQ(FT_CyclePort(handle), FT_OK);
+    EXPECT_EQ(FT_CyclePort(handle), 4u);
+    sim::Engine::instance().set_cycle_hook(nullptr);
+    EXPECT_EQ(cycles, 2);
+    const auto trace = sim::trace();
+    ASSERT_GE(trace.size(), 3u);
+    EXPECT_EQ(trace[trace.size() - 2], "# clock: cannot move");
+    EXPECT_EQ(trace.back().rfind("FT_CyclePort ", 0), 0u) << trace.back();
 }
 
 }  // namespace
