@@ -27,8 +27,9 @@ x86_64="${E2E32_X86_64_BUILD:-$root/build/x86_64}"
 # shellcheck source=guest/prepare.sh
 . "$root/scripts/guest/prepare.sh"
 
-cat_job() {
-cat <<'JOB'
+# The job each guest runs, written into its shared folder.
+write_job() {
+cat >"$1/job.sh" <<'JOB'
 . /io/guest_env.sh
 wineserver -p
 run=$(local_copy progtool32.exe FTD2XX.DLL progtool-records32.exe progtool_e2e.exe e2e_fixture.exe scenarios runtime_probe.exe \
@@ -113,7 +114,6 @@ mark "window fuzzer ended with exit code $fuzz_rc"
 exit $rc
 JOB
 }
-write_job() { cat_job >"$1/job.sh"; }
 shards=${E2E32_SHARDS:-$(($(nproc) >= 8 ? 2 : 1))}
 ((shards >= 1)) || shards=1
 export GUEST_CPUS=${GUEST_CPUS:-$(( $(nproc) / shards > 2 ? $(nproc) / shards : 2 ))}
