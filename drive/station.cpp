@@ -1,5 +1,7 @@
 #include "station.h"
 
+#include "station_controls.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -150,25 +152,21 @@ bool Station::launch() {
     }
     ui::settle(window);
 
-    memo = ui::find_edit(window, true);
-    loc_edit = ui::find_edit(window, false);
-    ui::ChildQuery s;
-    s.cls = L"Static";
-    s.text = L"LocationID";
-    loc_label = ui::find_child(window, s);
-    init_btn = ui::find_button(window, L"INIT");
-    program_btn = ui::find_button(window, L"Program");
-    close_btn = ui::find_button(window, L"&Close");
-
     std::string missing;
-    if (!memo) missing += " message list (multi-line EDIT)";
-    if (!loc_edit) missing += " location box (single-line EDIT)";
-    if (!loc_label) missing += " label \"LocationID\"";
-    if (!init_btn) missing += " button \"INIT\"";
-    if (!program_btn) missing += " button \"Program\"";
-    if (!close_btn) missing += " button \"&Close\"";
+    handles_.assign(kStationControlCount, nullptr);
+    for (std::size_t i = 0; i < kStationControlCount; ++i) {
+        const StationControl& c = kStationControls[i];
+        handles_[i] = ui::find_child(window, c.query);
+        if (c.member) this->*c.member = handles_[i];
+        if (!handles_[i]) missing += std::string(" ") + c.what;
+    }
     if (!missing.empty()) failure_ = "controls not found:" + missing;
     return failure_.empty();
+}
+
+HWND Station::control(std::string_view name) const {
+    const auto row = station_control_row(name);
+    return row && *row < handles_.size() ? handles_[*row] : nullptr;
 }
 
 std::vector<std::string> Station::lines() const { return ui::split_lines(ui::text_a(memo)); }
@@ -176,11 +174,8 @@ std::vector<std::string> Station::lines() const { return ui::split_lines(ui::tex
 std::string Station::focus_name() const {
     HWND f = focus();
     if (!f) return "(nothing)";
-    if (f == memo) return "Memo1";
-    if (f == loc_edit) return "LocEdit";
-    if (f == init_btn) return "INIT";
-    if (f == program_btn) return "Program";
-    if (f == close_btn) return "Close";
+    for (std::size_t i = 0; i < handles_.size(); ++i)
+        if (f == handles_[i]) return kStationControls[i].name;
     if (f == window) return "the window itself";
     return "another window (" + ui::narrow(ui::class_name(f)) + " \"" + ui::text_a(f) + "\")";
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -84,12 +85,15 @@ public:
     const fs::path& cwd() const { return options_.cwd.empty() ? dir_ : options_.cwd; }
 
     HWND window = nullptr;
+    // The controls by name, found as the table of station_controls.h says.
     HWND memo = nullptr;       // Memo1
     HWND loc_edit = nullptr;   // LocEdit
     HWND loc_label = nullptr;  // its label "LocationID"
     HWND init_btn = nullptr;   // BitBtn1
     HWND program_btn = nullptr;  // BitBtn2
     HWND close_btn = nullptr;  // BitBtn3
+    // Any control of that table by its name there; nullptr before launch().
+    HWND control(std::string_view name) const;
 
     std::vector<std::string> lines() const;  // the message list
     std::string loc_text() const { return ui::text_a(loc_edit); }
@@ -128,6 +132,7 @@ private:
     fs::path dir_;
     ui::Process process_;
     std::string failure_;
+    std::vector<HWND> handles_;  // by row of the controls table
 };
 
 }  // namespace e2e

@@ -103,6 +103,10 @@ struct ChildQuery {
 };
 std::vector<HWND> find_children(HWND parent, const ChildQuery& q);  // all descendants, Z order
 HWND find_child(HWND parent, const ChildQuery& q);                  // first or nullptr
+// What finds an EDIT that is (or is not) multi-line, and a control of that
+// class with that caption.
+ChildQuery edit_query(bool multiline);
+ChildQuery caption_query(const wchar_t* cls, const wchar_t* caption);
 // The first EDIT that is (or is not) multi-line, and the first button with that caption.
 HWND find_edit(HWND parent, bool multiline);
 HWND find_button(HWND parent, const wchar_t* caption);

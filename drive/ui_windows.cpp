@@ -245,19 +245,23 @@ bool wait_gone(HWND w, DWORD timeout_ms) {
     return wait_until([&] { return !IsWindow(w) || !IsWindowVisible(w); }, timeout_ms);
 }
 
-HWND find_edit(HWND parent, bool multiline) {
+ChildQuery edit_query(bool multiline) {
     ChildQuery q;
     q.cls = L"Edit";
     q.style_mask = ES_MULTILINE;
     q.style_bits = multiline ? ES_MULTILINE : 0;
-    return find_child(parent, q);
+    return q;
 }
 
-HWND find_button(HWND parent, const wchar_t* caption) {
+ChildQuery caption_query(const wchar_t* cls, const wchar_t* caption) {
     ChildQuery q;
-    q.cls = L"Button";
+    q.cls = cls;
     q.text = caption;
-    return find_child(parent, q);
+    return q;
 }
+
+HWND find_edit(HWND parent, bool multiline) { return find_child(parent, edit_query(multiline)); }
+
+HWND find_button(HWND parent, const wchar_t* caption) { return find_child(parent, caption_query(L"Button", caption)); }
 
 }  // namespace ui

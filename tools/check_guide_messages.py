@@ -6,7 +6,9 @@
 Reads the string literals of the station's sources (the Program and INIT
 handlers, the log file, the driver's list-error texts, the window library's
 error dialog) and fails, naming file and line, for each one that no entry of
-the guide's table of messages holds. The other way round, every entry must
+the guide's table of messages holds. The names the form description binds (its
+controls, their classes and handlers, read from src/station/*.lfm) are left
+out: the code names them, the operator never reads them. The other way round, every entry must
 hold a text the station has: the guide does not answer messages the station
 no longer shows.
 """
@@ -18,18 +20,28 @@ import guide_source
 
 SOURCES = ("src/station/*.cpp", "src/station/*.h", "src/driver/d2xx.cpp", "src/toolkit/application.cpp")
 
-# Literals in those files that never reach the operator's screen.
+FORM_DESCRIPTIONS = "src/station/*.lfm"
+
+# Other literals in those files that never reach the operator's screen.
 NOT_SHOWN = {
     # the names of the Program run's steps (for the reader of the code)
     "open the adapter", "read its old serial number", "program the EEPROM", "power-cycle the port",
     "wait for the adapter", "close it", "say it is verified now", "open it again once it is back",
     "read the serial number back", "compare the serial numbers",
-    # the form's controls and handlers, bound by name
-    "TForm1", "BitBtn1", "BitBtn2", "BitBtn3", "LocEdit", "Memo1", "BitBtn1Click", "BitBtn2Click", "LocEditChange",
-    "Memo1Change",
     # texts written into the adapter, resources, a compile-time check
     "Korvane Systems", "TAMBRIX/PELVOD-USB", "MAINICON", "a 64-bit or a 32-bit program only",
 }
+
+
+def form_names(root):
+    """The names the form descriptions bind: objects, their classes, handlers."""
+    names = set()
+    for path in sorted(root.glob(FORM_DESCRIPTIONS)):
+        text = path.read_text(encoding="utf-8")
+        for name, cls in re.findall(r"^\s*object\s+(\w+)\s*:\s*(\w+)", text, re.M):
+            names.update((name, cls))
+        names.update(re.findall(r"^\s*On\w+\s*=\s*(\w+)\s*$", text, re.M))
+    return names
 
 ESCAPES = {"n": "\n", "r": "\r", "t": "\t", "\\": "\\", '"': '"', "'": "'", "0": "\0"}
 
@@ -65,10 +77,11 @@ def literals(text):
 
 
 def station_texts(root):
+    not_shown = NOT_SHOWN | form_names(root)
     for pattern in SOURCES:
         for path in sorted(root.glob(pattern)):
             for line, text in literals(path.read_text(encoding="utf-8")):
-                if re.search(r"[A-Za-z]", text) and text not in NOT_SHOWN:
+                if re.search(r"[A-Za-z]", text) and text not in not_shown:
                     yield f"{path.relative_to(root)}:{line}", text
 
 

@@ -3,6 +3,7 @@
 // Alt, and the default frame that shows which button Enter presses.
 #include "driver_failures.h"
 #include "e2e_test.h"
+#include "station_controls.h"
 
 namespace e2e {
 namespace {
@@ -120,9 +121,9 @@ TEST(DefaultFrame, FollowsTheFocusedButton) {
     ASSERT_STARTED(st);
     auto framed_names = [&] {
         std::string names;
-        for (auto [name, button] : {std::pair<const char*, HWND>{"INIT", st.init_btn}, {"Program", st.program_btn},
-                                    {"Close", st.close_btn}})
-            if (framed(button)) names += std::string(names.empty() ? "" : ",") + name;
+        for (const StationControl& c : kStationControls)
+            if (std::wstring_view(c.query.cls) == L"Button" && framed(st.control(c.name)))
+                names += std::string(names.empty() ? "" : ",") + c.name;
         return names;
     };
     EXPECT_EQ(framed_names(), "Program") << "at start, focus on " << st.focus_name();

@@ -1,16 +1,36 @@
 // Keys as the operator presses them: Tab order, Enter, Escape, typing.
 #include "e2e_test.h"
 #include "expected_texts.h"
+#include "station_controls.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <string_view>
 
 namespace e2e {
 namespace {
 
 using namespace expected_texts;
 
+// The stops Tab makes as the window's table of controls orders them: from
+// `first` round to it again, past the disabled ones; Shift+Tab backwards.
+std::vector<std::string> expected_round(const std::string& first, std::initializer_list<std::string_view> disabled,
+                                        bool backwards = false) {
+    std::vector<std::string> stops;
+    for (const StationControl& c : kStationControls)
+        if (c.tab_stop && std::find(disabled.begin(), disabled.end(), c.name) == disabled.end()) stops.push_back(c.name);
+    if (backwards) std::reverse(stops.begin(), stops.end());
+    const auto at = std::find(stops.begin(), stops.end(), first);
+    if (at == stops.end()) return {"(" + first + " is no tab stop)"};
+    std::rotate(stops.begin(), at, stops.end());
+    stops.push_back(first);
+    return stops;
+}
+
 // Presses Tab until the focus has come round; returns the names visited.
-std::vector<std::string> tab_round(Station& st, int presses) {
+std::vector<std::string> tab_round(Station& st, size_t presses) {
     std::vector<std::string> seen{st.focus_name()};
-    for (int i = 0; i < presses; ++i) {
+    for (size_t i = 0; i < presses; ++i) {
         st.key(VK_TAB);
         seen.push_back(st.focus_name());
     }
@@ -21,7 +41,8 @@ TEST(Keyboard, TabOrderSkipsProgramWhileDisabled) {
     Station st("");
     ASSERT_STARTED(st);
     ASSERT_EQ(st.focus(), st.memo);
-    EXPECT_EQ(tab_round(st, 4), (std::vector<std::string>{"Memo1", "INIT", "LocEdit", "Close", "Memo1"}));
+    const auto expected = expected_round("Memo1", {"Program"});
+    EXPECT_EQ(tab_round(st, expected.size() - 1), expected);
 }
 
 // Real keyboard input through the system's input queue, so that the Shift
@@ -32,12 +53,13 @@ TEST(Keyboard, ShiftTabGoesBackwards) {
     Station st("");
     ASSERT_STARTED(st);
     ASSERT_EQ(st.focus(), st.memo);
+    const auto expected = expected_round("Memo1", {"Program"}, true);
     std::vector<std::string> seen{st.focus_name()};
-    for (int i = 0; i < 4; ++i) {
+    for (size_t i = 1; i < expected.size(); ++i) {
         shift_tab(st);
         seen.push_back(st.focus_name());
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"Memo1", "Close", "LocEdit", "INIT", "Memo1"}));
+    EXPECT_EQ(seen, expected);
 }
 
 TEST(Keyboard, TabOrderTakesProgramOnceEnabled) {
@@ -46,7 +68,8 @@ TEST(Keyboard, TabOrderTakesProgramOnceEnabled) {
     st.init();
     ASSERT_TRUE(st.program_enabled()) << "INIT with an adapter attached must enable Program" << show(st.lines());
     ASSERT_EQ(st.focus(), st.init_btn) << "a click on INIT leaves the focus there, not on " << st.focus_name();
-    EXPECT_EQ(tab_round(st, 5), (std::vector<std::string>{"INIT", "LocEdit", "Program", "Close", "Memo1", "INIT"}));
+    const auto expected = expected_round("INIT", {});
+    EXPECT_EQ(tab_round(st, expected.size() - 1), expected);
 }
 
 TEST(Keyboard, EnterEscapeAndTypingWhileProgramIsDisabledChangeNothing) {

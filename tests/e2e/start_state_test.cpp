@@ -1,5 +1,6 @@
 // The window as the operator first sees it: texts, states, focus, layout.
 #include "e2e_test.h"
+#include "station_controls.h"
 
 namespace e2e {
 namespace {
@@ -20,27 +21,12 @@ TEST(StartState, ShowsInstructionsLocationZeroAndProgramGreyedOut) {
     EXPECT_TRUE(st.trace_calls().empty()) << show(st.trace());
 }
 
-struct Place {
-    const char* name;
-    HWND Station::*control;
-    LONG left, top, width, height;
-};
-
-const Place kPlaces[] = {
-    {"Memo1", &Station::memo, 8, 120, 512, 352},
-    {"BitBtn1 (INIT)", &Station::init_btn, 24, 24, 75, 30},
-    {"LocEdit", &Station::loc_edit, 187, 88, 80, 23},
-    {"LocEdit's label", &Station::loc_label, 187, 70, 80, 15},
-    {"BitBtn2 (Program)", &Station::program_btn, 192, 24, 75, 30},
-    {"BitBtn3 (Close)", &Station::close_btn, 424, 24, 75, 30},
-};
-
 void expect_layout(Station& st, const char* when) {
-    for (const Place& p : kPlaces) {
-        RECT r = ui::rect_in_client(st.*(p.control), st.window);
+    for (const StationControl& c : kStationControls) {
+        RECT r = ui::rect_in_client(st.control(c.name), st.window);
         EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right - r.left, r.bottom - r.top}),
-                  (std::vector<LONG>{p.left, p.top, p.width, p.height}))
-            << p.name << " (left, top, width, height) " << when;
+                  (std::vector<LONG>{c.left, c.top, c.width, c.height}))
+            << c.form_name << " (" << c.name << ") (left, top, width, height) " << when;
     }
 }
 

@@ -59,11 +59,13 @@ class Wording(unittest.TestCase):
 
 
 class Messages(unittest.TestCase):
-    def check(self, source, messages):
+    def check(self, source, messages, form=None):
         with tempfile.TemporaryDirectory() as d:
             root = pathlib.Path(d)
             (root / "src/station").mkdir(parents=True)
             (root / "src/station/run.cpp").write_text(source)
+            if form is not None:
+                (root / "src/station/form.lfm").write_text(form)
             (root / "guide.json").write_text(json.dumps(guide_with(messages=messages)))
             return check_guide_messages.main(root / "guide.json", root)
 
@@ -79,6 +81,14 @@ class Messages(unittest.TestCase):
 
     def test_an_entry_for_a_text_the_station_no_longer_shows_fails(self):
         self.assertEqual(self.check(self.SOURCE, [{"text": "Cycle command failed: 4"}, {"text": "Port busy"}]), 1)
+
+    def test_the_names_the_form_binds_need_no_entry(self):
+        source = self.SOURCE + 'Fields f = {{"BitBtn4", bind}, {"BitBtn4Click", &TForm9::BitBtn4Click}};\n'
+        form = ("object Form9: TForm9\n  object BitBtn4: TBitBtn\n    Caption = 'Erase'\n"
+                "    OnClick = BitBtn4Click\n  end\nend\n")
+        messages = [{"text": "Cycle command failed: 4"}]
+        self.assertEqual(self.check(source, messages, form), 0)
+        self.assertEqual(self.check(source, messages), 1, "without the form the names are texts like any other")
 
 
 if __name__ == "__main__":

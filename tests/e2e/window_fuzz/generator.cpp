@@ -82,7 +82,7 @@ Message Generator::next(const Layout& layout, Target focused) {
     if (roll < 14) return command();
     if (roll < 20) {
         Message m = make(Action::Post, station_window(), BM_CLICK);
-        m.may_close = m.target == Target::Close;
+        m.may_close = m.target == Target::control("Close");
         return m;
     }
     if (roll < 36) return key(focused);
@@ -96,8 +96,8 @@ Message Generator::next(const Layout& layout, Target focused) {
     if (roll < 88) return other_program();
     // INIT and Program as the operator clicks them; a Program run takes
     // two seconds, so it comes rarely.
-    if (roll < 97) return make(Action::Post, Target::Init, BM_CLICK);
-    return make(Action::Post, Target::Program, BM_CLICK);
+    if (roll < 97) return make(Action::Post, Target::control("INIT"), BM_CLICK);
+    return make(Action::Post, Target::control("Program"), BM_CLICK);
 }
 
 Message Generator::in_wait() {
@@ -107,16 +107,16 @@ Message Generator::in_wait() {
     if (roll < 86) return paint();
     if (roll < 92) return resize();
     if (roll < 96) return ctlcolor();
-    return make(Action::Foreground, Target::Window);
+    return make(Action::Foreground, Target::window());
 }
 
 Message Generator::command() {
-    Message m = make(Action::Post, chance(85) ? Target::Window : station_window(), WM_COMMAND);
+    Message m = make(Action::Post, chance(85) ? Target::window() : station_window(), WM_COMMAND);
     m.sender = any_target();
     const WORD code = pick(kCommandCodes);
     const WORD id = chance(30) ? static_cast<WORD>(below(0x10000)) : static_cast<WORD>(below(4));
     m.wparam = MAKEWPARAM(id, code);
-    m.may_close = *m.sender == Target::Close && code == BN_CLICKED;
+    m.may_close = *m.sender == Target::control("Close") && code == BN_CLICKED;
     return m;
 }
 
@@ -133,7 +133,7 @@ Message Generator::key(Target focused) {
     m.lparam = 1 | static_cast<std::uint64_t>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC) & 0xFF) << 16;
     if (system) m.lparam |= 1u << 29;
     if (m.msg == WM_KEYUP || m.msg == WM_SYSKEYUP) m.lparam |= 3u << 30;
-    m.may_close = (m.target == Target::Close && (vk == VK_RETURN || vk == VK_SPACE)) ||
+    m.may_close = (m.target == Target::control("Close") && (vk == VK_RETURN || vk == VK_SPACE)) ||
                   (system && (vk == 'C' || vk == VK_F4));
     return m;
 }
@@ -165,9 +165,10 @@ Message Generator::character(Target focused) {
 }
 
 Message Generator::set_text() {
-    const Target kTargets[] = {Target::LocEdit, Target::LocEdit, Target::LocEdit, Target::LocEdit,
-                               Target::LocEdit, Target::LocEdit, Target::LocEdit, Target::Memo};
-    Message m = make(Action::SetText, pick(kTargets), WM_SETTEXT);
+    // Mostly the location box, as a program that types into it would; now and
+    // then the message list.
+    const Target target = below(8) < 7 ? Target::control("LocEdit") : Target::control("Memo1");
+    Message m = make(Action::SetText, target, WM_SETTEXT);
     if (chance(70)) {
         m.text = pick(kTexts);
     } else {
@@ -178,7 +179,7 @@ Message Generator::set_text() {
 }
 
 Message Generator::click(const Layout& layout) {
-    Message m = make(Action::Click, Target::Window, WM_LBUTTONDOWN);
+    Message m = make(Action::Click, Target::window(), WM_LBUTTONDOWN);
     // Most clicks on a control, some anywhere in and around the window.
     POINT p{below(layout.client.cx + 40) - 20, below(layout.client.cy + 40) - 20};
     if (!layout.controls.empty() && chance(70)) {
@@ -193,7 +194,7 @@ Message Generator::click(const Layout& layout) {
             m.x = p.x - r.left;
             m.y = p.y - r.top;
         }
-    m.may_close = m.target == Target::Close;
+    m.may_close = m.target == Target::control("Close");
     return m;
 }
 
@@ -206,13 +207,13 @@ Message Generator::focus_change() {
         return m;
     }
     case 1: {
-        Message m = make(Action::Post, Target::Window, WM_ACTIVATE);
+        Message m = make(Action::Post, Target::window(), WM_ACTIVATE);
         m.wparam = static_cast<std::uint64_t>(below(3));  // WA_INACTIVE, WA_ACTIVE, WA_CLICKACTIVE
         m.sender = any_target();
         return m;
     }
     default:
-        return make(Action::Foreground, Target::Window);
+        return make(Action::Foreground, Target::window());
     }
 }
 
@@ -225,19 +226,19 @@ Message Generator::resize() {
     const int kSizes[] = {0, 1, 40, 200, 320, 500, 800, 1280, 4000};
     switch (below(3)) {
     case 0: {
-        Message m = make(Action::Resize, Target::Window);
+        Message m = make(Action::Resize, Target::window());
         m.x = pick(kSizes);
         m.y = pick(kSizes);
         return m;
     }
     case 1: {
         const int kCommands[] = {SW_MINIMIZE, SW_MAXIMIZE, SW_RESTORE, SW_SHOWNORMAL, SW_SHOWNA, SW_HIDE, SW_SHOW};
-        Message m = make(Action::Show, Target::Window);
+        Message m = make(Action::Show, Target::window());
         m.x = pick(kCommands);
         return m;
     }
     default: {
-        Message m = make(Action::Post, Target::Window, WM_SIZE);
+        Message m = make(Action::Post, Target::window(), WM_SIZE);
         m.wparam = static_cast<std::uint64_t>(below(5));
         m.lparam = MAKELPARAM(pick(kSizes), pick(kSizes));
         return m;
@@ -247,7 +248,7 @@ Message Generator::resize() {
 
 Message Generator::ctlcolor() {
     const UINT kMessages[] = {WM_CTLCOLORSTATIC, WM_CTLCOLOREDIT, WM_CTLCOLORBTN};
-    Message m = make(Action::Post, Target::Window, pick(kMessages));
+    Message m = make(Action::Post, Target::window(), pick(kMessages));
     m.sender = any_target();  // the control asking; the device context stays 0
     return m;
 }
@@ -256,7 +257,7 @@ Message Generator::ctlcolor() {
 // answered while a run waits for its adapter: a text read, data copied, the
 // session's end asked and told, power, setting, display and DPI changes.
 Message Generator::other_program() {
-    Message m = make(Action::Send, Target::Window);
+    Message m = make(Action::Send, Target::window());
     switch (below(8)) {
     case 0:
         m.action = Action::SendWithData;

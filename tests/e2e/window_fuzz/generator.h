@@ -37,10 +37,12 @@ private:
     template <class T, size_t N>
     T pick(const T (&items)[N]) { return items[below(static_cast<int>(N))]; }
     template <class T>
+    T pick(const std::vector<T>& items) { return items[static_cast<size_t>(below(static_cast<int>(items.size())))]; }
+    template <class T>
     T pick(std::initializer_list<T> items) { return items.begin()[below(static_cast<int>(items.size()))]; }
     // Any window a message may name; the station's own windows receive them.
-    Target any_target() { return pick(kAllTargets); }
-    Target station_window() { return pick(kStationWindows); }
+    Target any_target() { return pick(all_targets()); }
+    Target station_window() { return pick(station_windows()); }
 
     Message command();
     Message key(Target focused);

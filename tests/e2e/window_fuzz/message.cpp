@@ -1,8 +1,11 @@
 #include "message.h"
 
+#include "station_controls.h"
+
 #include <cstdio>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 
 namespace window_fuzz {
 
@@ -50,7 +53,7 @@ std::wstring from_utf16_bytes(const std::string& b) {
 }
 
 std::optional<Target> target_of(const std::string& name) {
-    for (Target t : kAllTargets)
+    for (Target t : all_targets())
         if (name == target_name(t)) return t;
     return std::nullopt;
 }
@@ -63,18 +66,41 @@ bool acts_after_a_run(const Message& m) {
     return m.msg == WM_COMMAND || m.msg == BM_CLICK || (m.msg >= WM_KEYFIRST && m.msg <= WM_KEYLAST);
 }
 
+Target Target::control(std::string_view name) {
+    const auto row = e2e::station_control_row(name);
+    if (!row) throw std::logic_error("the window fuzzer names a control the station has not: " + std::string(name));
+    return {Kind::Control, *row};
+}
+
+bool operator==(const Target& a, const Target& b) {
+    return a.kind == b.kind && (a.kind != Target::Kind::Control || a.row == b.row);
+}
+
+const std::vector<Target>& station_windows() {
+    static const std::vector<Target> windows = [] {
+        std::vector<Target> v{Target::window()};
+        for (std::size_t row = 0; row < e2e::kStationControlCount; ++row) v.push_back({Target::Kind::Control, row});
+        return v;
+    }();
+    return windows;
+}
+
+const std::vector<Target>& all_targets() {
+    static const std::vector<Target> all = [] {
+        std::vector<Target> v = station_windows();
+        v.insert(v.end(), {Target::desktop(), Target::nothing(), Target::null()});
+        return v;
+    }();
+    return all;
+}
+
 const char* target_name(Target t) {
-    switch (t) {
-    case Target::Window: return "Window";
-    case Target::Desktop: return "Desktop";
-    case Target::Memo: return "Memo1";
-    case Target::LocEdit: return "LocEdit";
-    case Target::LocLabel: return "LocLabel";
-    case Target::Init: return "INIT";
-    case Target::Program: return "Program";
-    case Target::Close: return "Close";
-    case Target::Nothing: return "Nothing";
-    case Target::Null: return "Null";
+    switch (t.kind) {
+    case Target::Kind::Window: return "Window";
+    case Target::Kind::Control: return e2e::kStationControls[t.row].name;
+    case Target::Kind::Desktop: return "Desktop";
+    case Target::Kind::Nothing: return "Nothing";
+    case Target::Kind::Null: return "Null";
     }
     return "?";
 }

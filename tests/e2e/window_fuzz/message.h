@@ -5,22 +5,39 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace window_fuzz {
 
-// Every window a message may go to or name as its sender: the station's own,
-// the desktop, a handle that names no window, and none.
-enum class Target { Window, Desktop, Memo, LocEdit, LocLabel, Init, Program, Close, Nothing, Null };
-inline constexpr Target kAllTargets[] = {Target::Window, Target::Desktop, Target::Memo,  Target::LocEdit,
-                                         Target::LocLabel, Target::Init,  Target::Program, Target::Close,
-                                         Target::Nothing, Target::Null};
+// Every window a message may go to or name as its sender: the station's
+// window, each of its controls (a row of the driver's table of them), the
+// desktop, a handle that names no window, and none.
+struct Target {
+    enum class Kind : unsigned char { Window, Control, Desktop, Nothing, Null };
+    Kind kind = Kind::Window;
+    std::size_t row = 0;  // in e2e::kStationControls, for a control
 
-inline constexpr Target kStationWindows[] = {Target::Window, Target::Memo,    Target::LocEdit, Target::LocLabel,
-                                             Target::Init,   Target::Program, Target::Close};
+    static Target window() { return {Kind::Window, 0}; }
+    static Target desktop() { return {Kind::Desktop, 0}; }
+    static Target nothing() { return {Kind::Nothing, 0}; }
+    static Target null() { return {Kind::Null, 0}; }
+    // The control of that name in the table; a name it lacks is a fault of
+    // the fuzzer's own (std::logic_error).
+    static Target control(std::string_view name);
+    // The station's window or one of its controls: what receives messages.
+    bool is_station_window() const { return kind == Kind::Window || kind == Kind::Control; }
+};
+bool operator==(const Target& a, const Target& b);
+inline bool operator!=(const Target& a, const Target& b) { return !(a == b); }
+
+// All targets, and the station's own windows among them.
+const std::vector<Target>& all_targets();
+const std::vector<Target>& station_windows();
 
 enum class Action {
     Post,        // PostMessage
@@ -40,7 +57,7 @@ enum class Action {
 
 struct Message {
     Action action = Action::Post;
-    Target target = Target::Window;
+    Target target = Target::window();
     UINT msg = 0;
     std::uint64_t wparam = 0;
     // The lparam is a handle of `sender` when that is set, else `lparam`.

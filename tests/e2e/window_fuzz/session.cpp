@@ -1,5 +1,7 @@
 #include "session.h"
 
+#include "station_controls.h"
+
 #include "send_with_data.h"
 
 #include <algorithm>
@@ -67,17 +69,12 @@ std::optional<Finding> Session::start_failure() const {
 }
 
 HWND Session::handle_of(Target t) const {
-    switch (t) {
-    case Target::Window: return station_.window;
-    case Target::Desktop: return GetDesktopWindow();
-    case Target::Memo: return station_.memo;
-    case Target::LocEdit: return station_.loc_edit;
-    case Target::LocLabel: return station_.loc_label;
-    case Target::Init: return station_.init_btn;
-    case Target::Program: return station_.program_btn;
-    case Target::Close: return station_.close_btn;
-    case Target::Nothing: return nothing_;
-    case Target::Null: return nullptr;
+    switch (t.kind) {
+    case Target::Kind::Window: return station_.window;
+    case Target::Kind::Control: return station_.control(e2e::kStationControls[t.row].name);
+    case Target::Kind::Desktop: return GetDesktopWindow();
+    case Target::Kind::Nothing: return nothing_;
+    case Target::Kind::Null: return nullptr;
     }
     return nullptr;
 }
@@ -85,16 +82,16 @@ HWND Session::handle_of(Target t) const {
 Layout Session::layout() const {
     Layout l;
     l.client = ui::client_size(station_.window);
-    for (Target t : {Target::Memo, Target::LocEdit, Target::LocLabel, Target::Init, Target::Program, Target::Close})
-        l.controls.emplace_back(t, ui::rect_in_client(handle_of(t), station_.window));
+    for (Target t : station_windows())
+        if (t.kind == Target::Kind::Control) l.controls.emplace_back(t, ui::rect_in_client(handle_of(t), station_.window));
     return l;
 }
 
 Target Session::focused() const {
     const HWND f = station_.focus();
-    for (Target t : kAllTargets)
-        if (f && f == handle_of(t) && t != Target::Desktop && t != Target::Nothing) return t;
-    return Target::Window;
+    for (Target t : station_windows())
+        if (f && f == handle_of(t)) return t;
+    return Target::window();
 }
 
 bool Session::deliver(const Message& m) {
@@ -104,8 +101,7 @@ bool Session::deliver(const Message& m) {
     may_closed_ = may_closed_ || m.may_close;
     // Only the station's own windows receive; the desktop and the dead handle
     // only appear as senders (a null target would post to our own thread).
-    const bool station_window = m.target != Target::Desktop && m.target != Target::Nothing && m.target != Target::Null;
-    if (station_window) {
+    if (m.target.is_station_window()) {
         switch (m.action) {
         case Action::Post:
             // A focus change names the other window in its wparam.
