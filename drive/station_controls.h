@@ -11,10 +11,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace e2e {
 
@@ -51,6 +55,23 @@ inline std::optional<std::size_t> station_control_row(std::string_view name) {
     for (std::size_t i = 0; i < kStationControlCount; ++i)
         if (name == kStationControls[i].name) return i;
     return std::nullopt;
+}
+
+// The stops Tab makes as the window's table of controls orders them: from
+// `first` round to it again, past the disabled ones; Shift+Tab backwards.
+inline std::vector<std::string> tab_round_of_table(const std::string& first,
+                                                   std::initializer_list<std::string_view> disabled,
+                                                   bool backwards = false) {
+    std::vector<std::string> stops;
+    for (const StationControl& c : kStationControls)
+        if (c.tab_stop && std::find(disabled.begin(), disabled.end(), c.name) == disabled.end())
+            stops.push_back(c.name);
+    if (backwards) std::reverse(stops.begin(), stops.end());
+    const auto at = std::find(stops.begin(), stops.end(), first);
+    if (at == stops.end()) return {"(" + first + " is no tab stop)"};
+    std::rotate(stops.begin(), at, stops.end());
+    stops.push_back(first);
+    return stops;
 }
 
 }  // namespace e2e

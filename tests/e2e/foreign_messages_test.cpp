@@ -130,12 +130,14 @@ TEST(DefaultFrame, FollowsTheFocusedButton) {
     st.init();
     ASSERT_EQ(st.focus(), st.init_btn) << st.focus_name();
     EXPECT_EQ(framed_names(), "INIT") << "Enter runs INIT now";
-    const std::pair<const char*, const char*> tabs[] = {
-        {"LocEdit", "Program"}, {"Program", "Program"}, {"Close", "Close"}, {"Memo1", "Program"}};
-    for (auto [focus, expected] : tabs) {
+    // Round the window once: a button takes the frame, the box and the list leave it on Program.
+    const std::vector<std::string> round = tab_round_of_table("INIT", {});
+    for (size_t i = 1; i + 1 < round.size(); ++i) {
+        const std::string& focus = round[i];
+        const bool button = std::wstring_view(kStationControls[*station_control_row(focus)].query.cls) == L"Button";
         st.key(VK_TAB);
         ASSERT_EQ(st.focus_name(), focus);
-        EXPECT_EQ(framed_names(), expected) << "focus on " << focus;
+        EXPECT_EQ(framed_names(), button ? focus : "Program") << "focus on " << focus;
     }
 }
 

@@ -3,29 +3,10 @@
 #include "expected_texts.h"
 #include "station_controls.h"
 
-#include <algorithm>
-#include <initializer_list>
-#include <string_view>
-
 namespace e2e {
 namespace {
 
 using namespace expected_texts;
-
-// The stops Tab makes as the window's table of controls orders them: from
-// `first` round to it again, past the disabled ones; Shift+Tab backwards.
-std::vector<std::string> expected_round(const std::string& first, std::initializer_list<std::string_view> disabled,
-                                        bool backwards = false) {
-    std::vector<std::string> stops;
-    for (const StationControl& c : kStationControls)
-        if (c.tab_stop && std::find(disabled.begin(), disabled.end(), c.name) == disabled.end()) stops.push_back(c.name);
-    if (backwards) std::reverse(stops.begin(), stops.end());
-    const auto at = std::find(stops.begin(), stops.end(), first);
-    if (at == stops.end()) return {"(" + first + " is no tab stop)"};
-    std::rotate(stops.begin(), at, stops.end());
-    stops.push_back(first);
-    return stops;
-}
 
 // Presses Tab until the focus has come round; returns the names visited.
 std::vector<std::string> tab_round(Station& st, size_t presses) {
@@ -41,7 +22,7 @@ TEST(Keyboard, TabOrderSkipsProgramWhileDisabled) {
     Station st("");
     ASSERT_STARTED(st);
     ASSERT_EQ(st.focus(), st.memo);
-    const auto expected = expected_round("Memo1", {"Program"});
+    const auto expected = tab_round_of_table("Memo1", {"Program"});
     EXPECT_EQ(tab_round(st, expected.size() - 1), expected);
 }
 
@@ -53,7 +34,7 @@ TEST(Keyboard, ShiftTabGoesBackwards) {
     Station st("");
     ASSERT_STARTED(st);
     ASSERT_EQ(st.focus(), st.memo);
-    const auto expected = expected_round("Memo1", {"Program"}, true);
+    const auto expected = tab_round_of_table("Memo1", {"Program"}, true);
     std::vector<std::string> seen{st.focus_name()};
     for (size_t i = 1; i < expected.size(); ++i) {
         shift_tab(st);
@@ -68,7 +49,7 @@ TEST(Keyboard, TabOrderTakesProgramOnceEnabled) {
     st.init();
     ASSERT_TRUE(st.program_enabled()) << "INIT with an adapter attached must enable Program" << show(st.lines());
     ASSERT_EQ(st.focus(), st.init_btn) << "a click on INIT leaves the focus there, not on " << st.focus_name();
-    const auto expected = expected_round("INIT", {});
+    const auto expected = tab_round_of_table("INIT", {});
     EXPECT_EQ(tab_round(st, expected.size() - 1), expected);
 }
 
