@@ -4,7 +4,6 @@
 // calls and the logs/ folder it leaves.
 #pragma once
 
-#include "station_texts.h"
 #include "ui_driver.h"
 
 #include <filesystem>
@@ -38,9 +37,8 @@ Paths& paths();
 // Reads the environment; returns a complaint, or an empty text when complete.
 std::string load_paths_from_environment();
 
-// The texts the window shows.
+// The window's title, by which the driver finds it.
 inline constexpr const char* kCaption = "Korvane Programming Tool";
-using station_texts::kInitialLines;
 
 // A path given on a driver's command line; Unix paths are taken as paths on
 // Wine's Z: drive.

@@ -19,6 +19,7 @@
 //   BENCH_BIG_LINES       lines of the long message list (default 120000)
 #include "station.h"
 #include "expected_texts.h"
+#include "station_texts.h"
 
 #include <psapi.h>
 
@@ -150,7 +151,7 @@ std::string last_line(HWND memo) { return line_at(memo, line_count(memo) - 1); }
 // A shift's worth of message list: the start-up text, then Program runs as
 // the station writes them. Exactly `lines` lines, joined by CR LF.
 std::string list_text(long lines) {
-    std::vector<std::string> all(e2e::kInitialLines.begin(), e2e::kInitialLines.end());
+    std::vector<std::string> all(station_texts::kInitialLines.begin(), station_texts::kInitialLines.end());
     all.push_back(expected_texts::port_found("289"));
     for (long serial = 1; static_cast<long>(all.size()) < lines; ++serial) {
         const std::vector<std::string> run = expected_texts::good_run(fmt("KV%06ld", serial % 1000000));

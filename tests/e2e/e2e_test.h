@@ -2,6 +2,7 @@
 #pragma once
 
 #include "station.h"
+#include "station_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #define ASSERT_STARTED(station) ASSERT_TRUE((station).ok()) << (station).failure()
 
 namespace e2e {
+
+using station_texts::kInitialLines;
 
 // One adapter at a location, and nothing else.
 inline std::string one_device(unsigned location, const std::string& more = {}) {
