@@ -38,9 +38,21 @@ protected:
     }
     // Each CSV row's result, written_sn and replaced_by, unquoted, joined by '|'.
     std::vector<std::string> csv_ends(const fs::path& csv) {
+        const std::size_t result = csv_column(csv, "result"), written = csv_column(csv, "written_sn"),
+                          replaced = csv_column(csv, "replaced_by");
         std::vector<std::string> ends;
-        for (const std::vector<std::string>& row : csv_rows(csv)) ends.push_back(row[9] + "|" + row[10] + "|" + row[11]);
+        for (const std::vector<std::string>& row : csv_rows(csv))
+            ends.push_back(row.at(result) + "|" + row.at(written) + "|" + row.at(replaced));
         return ends;
+    }
+    // Where the header names the column (the header's names need no quotes).
+    std::size_t csv_column(const fs::path& csv, const std::string& name) {
+        const std::string text = read(csv);
+        const std::string header = "," + text.substr(0, text.find("\r\n")) + ",";
+        const std::size_t at = header.find("," + name + ",");
+        EXPECT_NE(at, std::string::npos) << "no column " << name;
+        const auto commas = std::count(header.begin(), header.begin() + static_cast<long>(at) + 1, ',');
+        return static_cast<std::size_t>(commas) - 1;
     }
     // The rows after the header, each field unquoted.
     std::vector<std::vector<std::string>> csv_rows(const fs::path& csv) {
