@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
     // Into the location box, where Enter starts Program (the default button).
     ui::press(st.window, VK_TAB);
     for (int i = 1; i <= 3; ++i) {
-        say(std::string(click ? "Program" : "Enter") + ": programming adapter " + std::to_string(i) + " (takes 2 s)");
+        say(std::string(click ? "Program" : "Enter") + ": programming adapter " + std::to_string(i) +
+            " (2 s or more: the wait after its power cycle)");
         if (click)
             ui::click_async(st.program_btn);
         else
