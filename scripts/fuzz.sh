@@ -34,7 +34,7 @@ case "${1:-}" in
   --merge) merge=1 ;;
   --coverage) coverage=1 ;;
   "") ;;
-  *[!0-9]*) echo "usage: $0 [SECONDS_PER_TARGET | --merge]" >&2; exit 2 ;;
+  *[!0-9]*) echo "usage: $0 [SECONDS_PER_TARGET | --merge | --coverage]" >&2; exit 2 ;;
   *) seconds=$1 ;;
 esac
 

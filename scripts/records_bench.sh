@@ -10,7 +10,7 @@
 # progtool-records is measured with that build of it first (another
 # commit's), then with this one, side by side over the same logs.
 #
-# The logs (about 600 MB) are generated once under build/records-bench and
+# The logs (557 MiB) are generated once under build/records-bench and
 # kept; the native build of progtool-records is measured.
 set -euo pipefail
 cd "$(dirname "$0")/.."

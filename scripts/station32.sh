@@ -2,7 +2,7 @@
 # Sets up and builds, then runs progtool32.exe on simulated adapters in the
 # emulated 32-bit machine (INIT, then adapters programmed with Enter), prints
 # the message list and the log, and saves a screenshot as PNG. The first run
-# builds the machine (about 10 minutes); later runs reuse it.
+# builds the machine (a few minutes); later runs reuse it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

@@ -3,7 +3,7 @@
 # AddressSanitizer/UBSan), static checks of both Windows programs, and the
 # end-to-end suite and the window fuzzer (WINDOW_FUZZ_SECONDS, default 180) of
 # the real progtool.exe under Wine and of the real progtool32.exe in an
-# emulated 32-bit machine (built on first use, ~10 min), and the release made
+# emulated 32-bit machine (built on first use, a few minutes), and the release made
 # twice in two folders, compared byte for byte: the first from the programs
 # the suites ran, the second from scratch. Each build with its tests is one
 # of CMake's workflow presets (CMakePresets.json).

@@ -21,8 +21,12 @@ for f in "$fuzzer" "$build/progtool.exe" "$build/sim/FTD2XX.DLL"; do
     [ -f "$f" ] || { echo "window_fuzz: $f missing (build: scripts/build.sh x86_64)" >&2; exit 2; }
 done
 export E2E_PROGTOOL="$build/progtool.exe" E2E_FTD2XX_DLL="$build/sim/FTD2XX.DLL" E2E_SCENARIOS="$root/sim/scenarios"
-# A folder per seed: runs side by side keep their own.
-export E2E_WORK_DIR="${E2E_WORK_DIR:-$build/window-fuzz-work/seed-$seed}"
+# A folder per seed: runs side by side keep their own. A replay has a folder
+# of its own, so that the file it repeats (in the failing seed's folder) is
+# not cleared before it is read, whatever seed the replay is given.
+work="$build/window-fuzz-work/seed-$seed"
+for arg in "$@"; do [ "$arg" != --replay ] || work="$build/window-fuzz-work/replay"; done
+export E2E_WORK_DIR="${E2E_WORK_DIR:-$work}"
 rm -rf "$E2E_WORK_DIR"
 mkdir -p "$E2E_WORK_DIR"
 export TZ="${E2E_TZ:-Asia/Kolkata}"

@@ -626,7 +626,7 @@ void bench_log_lines() {
     const Stats through = log_line_cost(dir, "write-through", FILE_FLAG_WRITE_THROUGH, false, lines);
     const Stats flushed = log_line_cost(dir, "flushed", FILE_FLAG_WRITE_THROUGH, true, lines);
     say(fmt("%d lines per file in %s", lines, dir.string().c_str()));
-    row("Log line, opened without write-through (before)", describe(plain, "ms", 4), "-", "-");
+    row("Log line, opened without write-through (plain)", describe(plain, "ms", 4), "-", "-");
     row("Log line, opened write-through (as the station opens it)", describe(through, "ms", 4), "-", "-");
     row("Log line: write-through minus plain (medians)", fmt("%+.4f ms", through.median - plain.median), "-", "-");
     row("Log line, write-through and FlushFileBuffers after it (each line forced onto this disk)",
