@@ -54,11 +54,21 @@ Process::Process(const LaunchOptions& o) {
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(o.exe.c_str(), cmd.data(), nullptr, nullptr, FALSE,
-                        CREATE_UNICODE_ENVIRONMENT, env.data(),
-                        o.cwd.empty() ? nullptr : o.cwd.c_str(), &si, &pi)) {
-        throw std::runtime_error("CreateProcess failed for " + narrow(o.exe) + ": error " +
-                                 std::to_string(GetLastError()));
+    // Wine's CreateProcess now and then fails with its internal error (1359)
+    // before the program runs at all (once in about 1,200 starts of an hour's
+    // fuzzing); that start is tried again, and said. Any other error, or the
+    // internal one three times, is the caller's failure.
+    for (int attempt = 1;; ++attempt) {
+        if (CreateProcessW(o.exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                           env.data(), o.cwd.empty() ? nullptr : o.cwd.c_str(), &si, &pi))
+            break;
+        const DWORD error = GetLastError();
+        if (error != ERROR_INTERNAL_ERROR || attempt == 3)
+            throw std::runtime_error("CreateProcess failed for " + narrow(o.exe) + ": error " +
+                                     std::to_string(error));
+        std::fprintf(stderr, "ui: CreateProcess failed for %s with error %lu (internal); starting it again\n",
+                     narrow(o.exe).c_str(), static_cast<unsigned long>(error));
+        Sleep(200);
     }
     process_ = pi.hProcess;
     thread_ = pi.hThread;
