@@ -166,7 +166,7 @@ bool Station::launch() {
 
 HWND Station::control(std::string_view name) const {
     const auto row = station_control_row(name);
-    return row && *row < handles_.size() ? handles_[*row] : nullptr;
+    return row ? control_at(*row) : nullptr;
 }
 
 std::vector<std::string> Station::lines() const { return ui::split_lines(ui::text_a(memo)); }

@@ -6,6 +6,7 @@
 
 #include "ui_driver.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -90,8 +91,10 @@ public:
     HWND init_btn = nullptr;   // BitBtn1
     HWND program_btn = nullptr;  // BitBtn2
     HWND close_btn = nullptr;  // BitBtn3
-    // Any control of that table by its name there; nullptr before launch().
+    // Any control of that table by its name or its row there; nullptr
+    // before launch().
     HWND control(std::string_view name) const;
+    HWND control_at(std::size_t row) const { return row < handles_.size() ? handles_[row] : nullptr; }
 
     std::vector<std::string> lines() const;  // the message list
     std::string loc_text() const { return ui::text_a(loc_edit); }

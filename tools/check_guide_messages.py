@@ -8,9 +8,9 @@ handlers, the log file, the driver's list-error texts, the window library's
 error dialog) and fails, naming file and line, for each one that no entry of
 the guide's table of messages holds. The names the form description binds (its
 controls, their classes and handlers, read from src/station/*.lfm) are left
-out: the code names them, the operator never reads them. The other way round, every entry must
-hold a text the station has: the guide does not answer messages the station
-no longer shows.
+out: the code names them, the operator never reads them. The other way round,
+every entry must hold a text the station has: the guide does not answer
+messages the station no longer shows.
 """
 import pathlib
 import re

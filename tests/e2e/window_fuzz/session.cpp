@@ -71,7 +71,7 @@ std::optional<Finding> Session::start_failure() const {
 HWND Session::handle_of(Target t) const {
     switch (t.kind) {
     case Target::Kind::Window: return station_.window;
-    case Target::Kind::Control: return station_.control(e2e::kStationControls[t.row].name);
+    case Target::Kind::Control: return station_.control_at(t.row);
     case Target::Kind::Desktop: return GetDesktopWindow();
     case Target::Kind::Nothing: return nothing_;
     case Target::Kind::Null: return nullptr;
@@ -82,8 +82,9 @@ HWND Session::handle_of(Target t) const {
 Layout Session::layout() const {
     Layout l;
     l.client = ui::client_size(station_.window);
-    for (Target t : station_windows())
-        if (t.kind == Target::Kind::Control) l.controls.emplace_back(t, ui::rect_in_client(handle_of(t), station_.window));
+    for (std::size_t row = 0; row < e2e::kStationControlCount; ++row)
+        l.controls.emplace_back(Target{Target::Kind::Control, row},
+                                ui::rect_in_client(station_.control_at(row), station_.window));
     return l;
 }
 
