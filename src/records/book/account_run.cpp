@@ -6,14 +6,14 @@ RunTracker::RunTracker(std::size_t stations, bool keep_old_serials, Emit emit)
     : stations_(stations), keep_old_serials_(keep_old_serials), emit_(std::move(emit)) {}
 
 // The failed runs waiting get their latest count (none: unbounded) and go.
-void RunTracker::set_latest(Station& s, std::optional<std::int64_t> latest) {
+void RunTracker::set_latest(Station& s, std::optional<std::int64_t> latest, bool given) {
     for (Pending& p : s.waiting) {
-        if (latest) p.run.latest = *latest;
+        if (latest) p.run.latest = *latest, p.run.latest_given = given;
         emit_(std::move(p.run), p.next);
     }
     s.waiting.clear();
     if (s.has_last && !s.last.latest_known) {
-        if (latest) s.last.run.latest = *latest;
+        if (latest) s.last.run.latest = *latest, s.last.run.latest_given = given;
         s.last.latest_known = true;
     }
 }
@@ -21,7 +21,7 @@ void RunTracker::set_latest(Station& s, std::optional<std::int64_t> latest) {
 void RunTracker::begin_file(std::size_t station, std::optional<std::int64_t> init_count) {
     Station& s = stations_[station];
     // A failed run last in its file was before the station's next INIT.
-    set_latest(s, init_count);
+    set_latest(s, init_count, false);
     s.last_given.reset();
     s.init_count = init_count;
 }
@@ -33,6 +33,7 @@ void RunTracker::add(std::size_t station, const AdapterRecord& record) {
     std::optional<RunPlace> previous;
     if (s.has_last) {
         previous = s.last.run.place;
+        s.last.run.wrote_nothing = s.last.run.failed() && record.old_serial == s.last_old_serial;
         s.last.next = Next{place, old_count.has_value()};
         if (s.last.latest_known) {
             emit_(std::move(s.last.run), s.last.next);
@@ -50,6 +51,9 @@ void RunTracker::add(std::size_t station, const AdapterRecord& record) {
     run.previous = previous;
     run.earliest = s.last_given ? std::optional<std::int64_t>(std::int64_t{*s.last_given} + 1) : s.init_count;
     run.latest = kNoLaterCount;
+    run.latest_given = false;
+    run.wrote_nothing = false;
+    s.last_old_serial = record.old_serial;
     if (keep_old_serials_) {
         run.old_serial = record.old_serial;
     } else {
@@ -59,13 +63,13 @@ void RunTracker::add(std::size_t station, const AdapterRecord& record) {
     s.last.latest_known = run.given.has_value();
     s.has_last = true;
     if (run.given) {
-        set_latest(s, std::int64_t{run.given->count});
+        set_latest(s, std::int64_t{run.given->count}, true);
         s.last_given = run.given->count;
     }
 }
 
 void RunTracker::flush(Station& s) {
-    set_latest(s, std::nullopt);
+    set_latest(s, std::nullopt, false);
     if (s.has_last) emit_(std::move(s.last.run), s.last.next);
     s.has_last = false;
 }

@@ -36,7 +36,13 @@ struct AccountRun {
     // "New SN" in its file or the station's next INIT.
     std::optional<std::int64_t> earliest;
     std::int64_t latest = kNoLaterCount;
+    // LATEST is a later run's "New SN": that run's adapter was swapped in
+    // after this run, a second later at least, unless it read this run's write.
+    bool latest_given = false;
     std::string old_serial;  // as the log holds it, when asked for (the lookup's chains start with it)
+    // Failed, and its station's next run read the same old serial number:
+    // Enter pressed again on an adapter this run did not change.
+    bool wrote_nothing = false;
 
     bool failed() const { return !given.has_value(); }
 };
@@ -76,8 +82,9 @@ private:
         std::vector<Pending> waiting;
         std::optional<std::uint32_t> last_given;  // in the current file
         std::optional<std::int64_t> init_count;   // of the current file
+        std::string last_old_serial;              // of the last run
     };
-    void set_latest(Station& station, std::optional<std::int64_t> latest);
+    void set_latest(Station& station, std::optional<std::int64_t> latest, bool given);
     void flush(Station& station);
 
     std::vector<Station> stations_;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "book/account_run.h"
+#include "book/source_choice.h"
 
 // A serial number an adapter carried, by where it came from: a "New SN"
 // line, or the write that landed in a failed run (then LINE is its "Old SN").
@@ -79,8 +80,10 @@ struct Reading {
 
 class AdapterAccount {
 public:
-    // Every log file, in reading order.
-    void add_file(std::size_t station, std::optional<std::int64_t> init_count);
+    // Every log file, in reading order. ORDER_NAME (its station's name and
+    // its own) ranks it where choices are made or listed, so that the order
+    // the stations are given in changes nothing but the order of the output.
+    void add_file(std::size_t station, std::optional<std::int64_t> init_count, std::string order_name);
     // A "New SN" seen: the station's span of seconds.
     void note_given(std::size_t station, std::uint32_t count);
     // The runs the rules need, in any order: each run that read an old serial
@@ -104,6 +107,11 @@ public:
         return station < programmed_again_.size() ? programmed_again_[station] : 0;
     }
     std::uint64_t unknown_inside_span() const;
+    // The line's counts where the logs cannot tell: lowest, the reading the
+    // totals count with, highest; and the runs whose source they cannot tell.
+    const CountRange& programmed_again_range() const { return programmed_again_range_; }
+    const CountRange& written_range() const { return written_range_; }
+    std::uint64_t undecided_runs() const { return undecided_; }
 
     RunFate fate(const AdapterRecord& record) const;
     // How many adapters got these uses of one serial number (one: the same
@@ -135,7 +143,7 @@ private:
     std::optional<SerialSource> output_of(const AccountRun& run) const;
     const std::vector<SerialUse>& carried_before(const AccountRun& run) const;
     std::vector<SerialUse> carried(const SerialSource& source) const;
-    void link_failed_runs_of_other_stations(std::vector<std::size_t>& open, std::vector<ReadLink>& found);
+    std::uint64_t rank_key(std::uint32_t file, std::uint32_t line) const;
     void derive();
     void unite(std::uint64_t a, std::uint64_t b);
     std::uint64_t root(std::uint64_t key) const;
@@ -143,6 +151,10 @@ private:
     void extend_back(std::vector<Reading>& out, Reading tail, const AccountRun& run, int depth) const;
 
     std::vector<std::uint32_t> file_station_;
+    std::vector<std::string> file_order_;
+    std::vector<std::uint32_t> file_rank_;
+    CountRange programmed_again_range_, written_range_;
+    std::uint64_t undecided_ = 0;
     std::vector<Span> spans_;
     std::vector<AccountRun> runs_;  // by place, after resolve
     // A failed run as a possible writer elsewhere: 20 bytes, for a year of a line's.
@@ -153,6 +165,7 @@ private:
         std::uint32_t latest = 0;
     };
     static FailedRun failed_run(const AccountRun& run);
+    std::vector<FailedRun> possible_writers();
     std::vector<FailedRun> failed_only_;
     const std::vector<SerialUse>* uses_ = nullptr;
     std::vector<ReadLink> links_;

@@ -27,7 +27,7 @@ RecordBook::RecordBook(std::vector<std::string> station_names, std::vector<std::
                [this](AccountRun&& run, const std::optional<RunTracker::Next>& next) {
                    if (run.old_count || (next && next->reads_station_form)) {
                        account_.add(std::move(run));
-                   } else if (run.failed()) {
+                   } else if (run.failed() && !run.wrote_nothing) {
                        account_.add_failed(run);
                    }
                }),
@@ -42,7 +42,7 @@ std::uint32_t RecordBook::add_file(LogFileInfo file) {
     file.name = shown_name(file.name);
     ++stations_[file.station].files;
     const auto init = file.init_time ? std::optional<std::int64_t>(seconds_count(*file.init_time)) : std::nullopt;
-    account_.add_file(file.station, init);
+    account_.add_file(file.station, init, stations_[file.station].name + '\n' + file.name);
     tracker_.begin_file(file.station, init);
     files_.push_back(std::move(file));
     unreadable_in_file_.push_back(0);

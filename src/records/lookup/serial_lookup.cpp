@@ -233,7 +233,7 @@ void SerialLookup::find(const std::vector<std::string>& serials) {
 void SerialLookup::settle() {
     std::set<std::uint32_t> touched;
     for (const auto& [place, run] : runs_) touched.insert(place.first);
-    for (const LookupFile& file : files_) account_.add_file(file.info.station, init_count(file));
+    for (const LookupFile& file : files_) account_.add_file(file.info.station, init_count(file), file.station + '\n' + file.info.name);
     RunTracker tracker(files_.empty() ? 0 : files_.back().info.station + 1, true,
                        [&](AccountRun&& run, const std::optional<RunTracker::Next>& next) {
                            // The runs found, and the station's run before each.
