@@ -53,7 +53,8 @@ void RunTracker::add(std::size_t station, const AdapterRecord& record) {
     run.latest = kNoLaterCount;
     run.latest_given = false;
     run.wrote_nothing = false;
-    s.last_old_serial = record.old_serial;
+    // Kept for the next run only behind a failed one: millions of runs pass here.
+    if (record.new_serial.empty()) s.last_old_serial = record.old_serial;
     if (keep_old_serials_) {
         run.old_serial = record.old_serial;
     } else {
@@ -82,4 +83,11 @@ void RunTracker::break_station(std::size_t station) {
 
 void RunTracker::finish() {
     for (Station& s : stations_) flush(s);
+}
+
+AccountUse account_use(const AccountRun& run, const std::optional<RunTracker::Next>& next) {
+    if (run.old_count || (next && next->reads_station_form)) return AccountUse::Run;
+    // One its station's next run shows to have changed nothing wrote nothing another run read.
+    if (run.failed() && !run.wrote_nothing) return AccountUse::PossibleWriter;
+    return AccountUse::None;
 }

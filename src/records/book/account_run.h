@@ -91,3 +91,10 @@ private:
     bool keep_old_serials_;
     Emit emit_;
 };
+
+// What the account keeps of a run the tracker gives: the runs the rules need
+// (each that read a number of the station's form, and the station's run
+// before each) whole, the other failed runs as possible writers of a number
+// read elsewhere, nothing of the rest. The summary and the lookup feed it alike.
+enum class AccountUse { Run, PossibleWriter, None };
+AccountUse account_use(const AccountRun& run, const std::optional<RunTracker::Next>& next);

@@ -81,7 +81,36 @@ const AccountRun* AdapterAccount::run_at(const RunPlace& place) const {
     AccountRun probe;
     probe.place = place;
     const auto found = std::lower_bound(runs_.begin(), runs_.end(), probe, by_place);
-    return found != runs_.end() && place_key(found->place) == place_key(place) ? &*found : nullptr;
+    if (found != runs_.end() && place_key(found->place) == place_key(place)) return &*found;
+    const auto context = context_.find(place_key(place));
+    return context == context_.end() ? nullptr : &context->second;
+}
+
+void AdapterAccount::add_context(AccountRun run) {
+    if (run_at(run.place)) return;
+    if (run.given) context_given_[place_key(*run.given)] = place_key(run.place);
+    context_.emplace(place_key(run.place), std::move(run));
+}
+
+// The run that wrote or gave a serial number of a chain; noted as missing
+// when the account does not hold it.
+const AccountRun* AdapterAccount::producer_of(const SerialSource& source) const {
+    const AccountRun* producer = nullptr;
+    if (source.written) {
+        producer = run_at(RunPlace{source.file, source.line});
+    } else if (const auto p = run_of_given_.find(source.key()); p != run_of_given_.end()) {
+        producer = &runs_[p->second];
+    } else if (const auto c = context_given_.find(source.key()); c != context_given_.end()) {
+        producer = &context_.at(c->second);
+    }
+    if (!producer) missing_.push_back(source);
+    return producer;
+}
+
+std::vector<SerialSource> AdapterAccount::take_missing() const {
+    std::vector<SerialSource> missing;
+    missing.swap(missing_);
+    return missing;
 }
 
 const ReadLink* AdapterAccount::link_of(const RunPlace& reader) const {
@@ -434,13 +463,7 @@ void AdapterAccount::extend_back(std::vector<Reading>& out, Reading tail, const 
         Reading r = tail;
         r.serials.insert(r.serials.begin(), s);
         if (l.doubtful() && std::find(r.doubts.begin(), r.doubts.end(), &l) == r.doubts.end()) r.doubts.push_back(&l);
-        const AccountRun* producer = nullptr;
-        if (s.written) {
-            producer = run_at(RunPlace{s.file, s.line});
-        } else if (const auto p = run_of_given_.find(s.key()); p != run_of_given_.end()) {
-            producer = &runs_[p->second];
-        }
-        if (producer) {
+        if (const AccountRun* producer = producer_of(s)) {
             extend_back(out, std::move(r), *producer, depth + 1);
         } else {
             out.push_back(std::move(r));
@@ -454,12 +477,7 @@ std::vector<Reading> AdapterAccount::readings(const std::vector<SerialSource>& f
     for (const SerialSource& g : from_given) {
         std::vector<Reading> onward;
         extend(onward, Reading{}, g, 0);
-        const AccountRun* producer = nullptr;
-        if (g.written) {
-            producer = run_at(RunPlace{g.file, g.line});
-        } else if (const auto p = run_of_given_.find(g.key()); p != run_of_given_.end()) {
-            producer = &runs_[p->second];
-        }
+        const AccountRun* producer = producer_of(g);
         for (Reading& r : onward) {
             // extend_back puts the sources before the first one in front.
             if (producer) {

@@ -128,6 +128,12 @@ public:
     std::vector<SerialSource> sources_of(std::uint32_t count) const;
     std::optional<SerialSource> source_given_by(const RunPlace& run) const;
     const AccountRun* run_at(const RunPlace& place) const;
+    // A run a lookup shows or a chain passes through that the rules did not
+    // need (a factory's serial number read): after resolve, for the chains.
+    void add_context(AccountRun run);
+    // The chains' runs readings() could not find since the last call: the
+    // lookup reads them and adds them as context.
+    std::vector<SerialSource> take_missing() const;
     // Where the run's old serial number came from; null when no log tells.
     const ReadLink* link_of(const RunPlace& reader) const;
 
@@ -140,6 +146,7 @@ private:
         bool holds(std::int64_t seconds) const { return any && first <= seconds && seconds <= last; }
     };
     const AccountRun* previous_of(const AccountRun& run) const;
+    const AccountRun* producer_of(const SerialSource& source) const;
     std::optional<SerialSource> output_of(const AccountRun& run) const;
     const std::vector<SerialUse>& carried_before(const AccountRun& run) const;
     std::vector<SerialUse> carried(const SerialSource& source) const;
@@ -157,6 +164,9 @@ private:
     std::uint64_t undecided_ = 0;
     std::vector<Span> spans_;
     std::vector<AccountRun> runs_;  // by place, after resolve
+    std::map<std::uint64_t, AccountRun> context_;               // by place
+    std::unordered_map<std::uint64_t, std::uint64_t> context_given_;  // "New SN" place -> place
+    mutable std::vector<SerialSource> missing_;
     // A failed run as a possible writer elsewhere: 20 bytes, for a year of a line's.
     struct FailedRun {
         RunPlace place;

@@ -25,10 +25,10 @@ RecordBook::RecordBook(std::vector<std::string> station_names, std::vector<std::
       // station's run before each, and the failed runs: not the millions of others.
       tracker_(station_names.size(), false,
                [this](AccountRun&& run, const std::optional<RunTracker::Next>& next) {
-                   if (run.old_count || (next && next->reads_station_form)) {
-                       account_.add(std::move(run));
-                   } else if (run.failed() && !run.wrote_nothing) {
-                       account_.add_failed(run);
+                   switch (account_use(run, next)) {
+                   case AccountUse::Run: account_.add(std::move(run)); break;
+                   case AccountUse::PossibleWriter: account_.add_failed(run); break;
+                   case AccountUse::None: break;
                    }
                }),
       made_at_(platform::local_now()) {
