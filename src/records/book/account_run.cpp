@@ -2,8 +2,23 @@
 
 #include "seconds_count.h"
 
-RunTracker::RunTracker(std::size_t stations, bool keep_old_serials, Emit emit)
-    : stations_(stations), keep_old_serials_(keep_old_serials), emit_(std::move(emit)) {}
+namespace {
+
+// A station's failed runs are a few in a hundred: a bit each of a million
+// lets nearly every other run pass without a lookup.
+constexpr std::size_t kSerialFilterBits = std::size_t{1} << 20;
+
+std::size_t filter_bit(const std::string& serial) {
+    std::uint32_t h = 2166136261u;
+    for (const char c : serial) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h & (kSerialFilterBits - 1);
+}
+
+}  // namespace
+
+RunTracker::RunTracker(std::size_t stations, bool keep_old_serials, Emit emit, WroteNothing wrote_nothing)
+    : stations_(stations), keep_old_serials_(keep_old_serials), emit_(std::move(emit)),
+      wrote_nothing_(std::move(wrote_nothing)) {}
 
 // The failed runs waiting get their latest count (none: unbounded) and go.
 void RunTracker::set_latest(Station& s, std::optional<std::int64_t> latest, bool given) {
@@ -30,6 +45,21 @@ void RunTracker::add(std::size_t station, const AdapterRecord& record) {
     Station& s = stations_[station];
     const RunPlace place{record.file, record.old_serial_line};
     const std::optional<std::uint32_t> old_count = count_from_serial_number(record.old_serial);
+    if (!old_count && wrote_nothing_) {
+        if (s.maybe_failed_serial.empty()) s.maybe_failed_serial.resize(kSerialFilterBits);
+        const std::size_t bit = filter_bit(record.old_serial);
+        if (s.maybe_failed_serial[bit]) {
+            const auto failed = s.failed_factory_serials.find(record.old_serial);
+            if (failed != s.failed_factory_serials.end()) {
+                wrote_nothing_(failed->second);
+                s.failed_factory_serials.erase(failed);
+            }
+        }
+        if (record.new_serial.empty()) {
+            s.failed_factory_serials[record.old_serial] = place;
+            s.maybe_failed_serial[bit] = true;
+        }
+    }
     std::optional<RunPlace> previous;
     if (s.has_last) {
         previous = s.last.run.place;

@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "reading/records_model.h"
@@ -59,7 +60,11 @@ public:
         bool reads_station_form = false;  // its old serial number (it may be this run's write)
     };
     using Emit = std::function<void(AccountRun&& run, const std::optional<Next>& next)>;
-    RunTracker(std::size_t stations, bool keep_old_serials, Emit emit);
+    // A failed run whose old serial number (a factory's: one adapter's) its
+    // station read again later: the adapter still carried it, so the run
+    // wrote nothing. Said after the run was emitted.
+    using WroteNothing = std::function<void(const RunPlace& failed)>;
+    RunTracker(std::size_t stations, bool keep_old_serials, Emit emit, WroteNothing wrote_nothing = {});
 
     // Each of a station's files, in the order of their names.
     void begin_file(std::size_t station, std::optional<std::int64_t> init_count);
@@ -83,6 +88,9 @@ private:
         std::optional<std::uint32_t> last_given;  // in the current file
         std::optional<std::int64_t> init_count;   // of the current file
         std::string last_old_serial;              // of the last run
+        // The failed runs' factory serial numbers, until the station reads one again.
+        std::unordered_map<std::string, RunPlace> failed_factory_serials;
+        std::vector<bool> maybe_failed_serial;  // by a cheap hash: millions of runs ask it
     };
     void set_latest(Station& station, std::optional<std::int64_t> latest, bool given);
     void flush(Station& station);
@@ -90,6 +98,7 @@ private:
     std::vector<Station> stations_;
     bool keep_old_serials_;
     Emit emit_;
+    WroteNothing wrote_nothing_;
 };
 
 // What the account keeps of a run the tracker gives: the runs the rules need

@@ -77,6 +77,8 @@ void AdapterAccount::add_failed(const AccountRun& run) {
     if (run.earliest) failed_only_.push_back(failed_run(run));
 }
 
+void AdapterAccount::wrote_nothing_at(const RunPlace& run) { wrote_nothing_.insert(place_key(run)); }
+
 const AccountRun* AdapterAccount::run_at(const RunPlace& place) const {
     AccountRun probe;
     probe.place = place;
@@ -134,6 +136,9 @@ std::vector<AdapterAccount::FailedRun> AdapterAccount::possible_writers() {
     failed.swap(failed_only_);  // not copied: a year of a line's failed runs
     for (const AccountRun& run : runs_)
         if (run.failed() && run.earliest && !run.wrote_nothing) failed.push_back(failed_run(run));
+    failed.erase(std::remove_if(failed.begin(), failed.end(),
+                                [&](const FailedRun& f) { return wrote_nothing_.count(place_key(f.place)) > 0; }),
+                 failed.end());
     std::sort(failed.begin(), failed.end(), [](const FailedRun& a, const FailedRun& b) { return a.earliest < b.earliest; });
     return failed;
 }
@@ -178,7 +183,8 @@ void AdapterAccount::resolve(const std::vector<SerialUse>& uses) {
         while (before && before->failed() && before->wrote_nothing) before = previous_of(*before);
         if (before && before->given && before->given->count == count) {
             next_to[k] = SourceCandidate{place_key(*before->given), false};
-        } else if (before && before->failed() && !before->wrote_nothing && could_write(*before, count, true) &&
+        } else if (before && before->failed() && !before->wrote_nothing &&
+                   wrote_nothing_.count(place_key(before->place)) == 0 && could_write(*before, count, true) &&
                    before->old_count != run.old_count) {
             next_to[k] = SourceCandidate{place_key(before->place), true};
             // Its adapter carries the retry's "New SN" of that number: the one source of it.
@@ -195,7 +201,9 @@ void AdapterAccount::resolve(const std::vector<SerialUse>& uses) {
             active.emplace(failed[next_failed].latest, &failed[next_failed]);
         active.erase(active.begin(), active.lower_bound(count));
         SourceReader reader{place_key(run.place), run.station, count, run.given.has_value(),
-                            run.failed() && run.earliest.has_value() && !run.wrote_nothing, {}};
+                            run.failed() && run.earliest.has_value() && !run.wrote_nothing &&
+                                wrote_nothing_.count(place_key(run.place)) == 0,
+                            {}};
         if (next_to[k]) reader.candidates.push_back(*next_to[k]);
         forced.push_back(!reader.candidates.empty());
         if (reader.candidates.empty()) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "book/account_run.h"
@@ -94,6 +95,9 @@ public:
     // them, a handful in a hundred thousand runs): kept small, only as a
     // possible writer of a number read at another station.
     void add_failed(const AccountRun& run);
+    // A failed run its station shows to have written nothing (it read the
+    // same factory serial number again later): no one's writer.
+    void wrote_nothing_at(const RunPlace& run);
     // USES: every "New SN" of the logs read (a lookup: of the runs it found),
     // sorted by count, then reading order; kept by the caller while the
     // account is asked (the summary's are millions: not copied).
@@ -177,6 +181,7 @@ private:
     static FailedRun failed_run(const AccountRun& run);
     std::vector<FailedRun> possible_writers();
     std::vector<FailedRun> failed_only_;
+    std::unordered_set<std::uint64_t> wrote_nothing_;
     const std::vector<SerialUse>* uses_ = nullptr;
     std::vector<ReadLink> links_;
     std::unordered_map<std::uint64_t, std::size_t> link_of_reader_;

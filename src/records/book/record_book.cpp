@@ -30,7 +30,8 @@ RecordBook::RecordBook(std::vector<std::string> station_names, std::vector<std::
                    case AccountUse::PossibleWriter: account_.add_failed(run); break;
                    case AccountUse::None: break;
                    }
-               }),
+               },
+               [this](const RunPlace& failed) { account_.wrote_nothing_at(failed); }),
       made_at_(platform::local_now()) {
     for (std::size_t s = 0; s < station_names.size(); ++s)
         stations_.push_back(StationTotals{shown_name(station_names[s]), 0, 0, 0, 0,

@@ -25,6 +25,7 @@ struct StationReading {
     std::vector<AccountRun> runs;
     std::vector<AccountRun> possible_writers;
     std::vector<SerialUse> uses;
+    std::vector<RunPlace> wrote_nothing;
     std::vector<AdapterRecord> named;  // the runs that name a serial number asked for
     std::vector<std::pair<std::uint32_t, std::string>> unread;
     std::optional<std::uint32_t> first_given, last_given;
@@ -89,7 +90,7 @@ void SerialLookup::read_all(const std::vector<std::string>& keys) {
             case AccountUse::PossibleWriter: out.possible_writers.push_back(std::move(run)); break;
             case AccountUse::None: break;
             }
-        });
+        }, [&](const RunPlace& failed) { out.wrote_nothing.push_back(failed); });
         for (std::uint32_t f = ranges[station].first; f < ranges[station].second; ++f) {
             tracker.begin_file(station, init_count(files_[f]));
             if (files_[f].problem) continue;
@@ -140,6 +141,7 @@ void SerialLookup::read_all(const std::vector<std::string>& keys) {
         StationReading& r = read[s];
         for (AccountRun& run : r.runs) account_.add(std::move(run));
         for (const AccountRun& run : r.possible_writers) account_.add_failed(run);
+        for (const RunPlace& failed : r.wrote_nothing) account_.wrote_nothing_at(failed);
         for (const SerialUse& use : r.uses)
             if (wanted.count(use.count) > 0) uses_.push_back(use);
         for (const AdapterRecord& record : r.named) take(record);
