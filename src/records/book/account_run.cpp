@@ -105,12 +105,6 @@ void RunTracker::flush(Station& s) {
     s.has_last = false;
 }
 
-void RunTracker::break_station(std::size_t station) {
-    Station& s = stations_[station];
-    flush(s);
-    s = Station{};
-}
-
 void RunTracker::finish() {
     for (Station& s : stations_) flush(s);
 }

@@ -50,8 +50,8 @@ struct AccountRun {
 
 // Fed a station's records in order, gives each run with what its station's
 // other runs say about it, once that is known (a failed run's latest count
-// waits for the next "New SN" or INIT). The summary feeds it every log; a
-// lookup the few files it read, each after its station's file before.
+// waits for the next "New SN" or INIT). The summary and the lookup feed it
+// every log, each station's files in their order.
 class RunTracker {
 public:
     // NEXT: the run after it on its station, when there is one.
@@ -69,8 +69,6 @@ public:
     // Each of a station's files, in the order of their names.
     void begin_file(std::size_t station, std::optional<std::int64_t> init_count);
     void add(std::size_t station, const AdapterRecord& record);
-    // The station's next file fed is not the one after: nothing carries over.
-    void break_station(std::size_t station);
     void finish();
 
 private:

@@ -3,8 +3,8 @@
 // landed in a failed run) or, where the logs cannot tell, every run that may
 // have; from that the adapters programmed again, the writes not verified,
 // the old serial numbers no log gives and the chains of serial numbers. The
-// summary, the CSV, the page and the lookup all read their answer here; a
-// lookup hands it only the runs it found and their stations' runs before.
+// summary, the CSV, the page and the lookup all read their answer here, fed
+// alike from every log (the rules: book/source_choice.h).
 #pragma once
 
 #include <cstddef>
@@ -98,7 +98,7 @@ public:
     // A failed run its station shows to have written nothing (it read the
     // same factory serial number again later): no one's writer.
     void wrote_nothing_at(const RunPlace& run);
-    // USES: every "New SN" of the logs read (a lookup: of the runs it found),
+    // USES: every "New SN" of the logs read (a lookup: of the numbers runs read or it asks),
     // sorted by count, then reading order; kept by the caller while the
     // account is asked (the summary's are millions: not copied).
     void resolve(const std::vector<SerialUse>& uses);
