@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "book/parallel_sort.h"
 #include "seconds_count.h"
 #include "stations/shown_name.h"
 
@@ -91,8 +92,8 @@ void RecordBook::add_unreadable(std::uint32_t file, std::uint32_t line, std::str
 
 void RecordBook::finish() {
     // Files are numbered in reading order, so the uses of one number stay in
-    // the order they were read (and std::sort needs no second buffer).
-    std::sort(uses_.begin(), uses_.end(), [](const SerialUse& a, const SerialUse& b) {
+    // the order they were read (and the sort needs no second buffer).
+    parallel_sort(uses_.begin(), uses_.end(), [](const SerialUse& a, const SerialUse& b) {
         if (a.count != b.count) return a.count < b.count;
         return a.file != b.file ? a.file < b.file : a.line < b.line;
     });
