@@ -15,6 +15,31 @@ namespace {
 
 constexpr std::size_t kFilesKept = 4;
 
+// The serial numbers asked for, by a cheap hash of their letters in upper
+// case: nearly every run of the logs names none and passes without a lookup.
+class AskedSerials {
+public:
+    explicit AskedSerials(const std::vector<std::string>& keys) : keys_(keys.begin(), keys.end()), bits_(kBits) {
+        for (const std::string& key : keys) bits_[hash(key)] = true;
+    }
+    bool contains(const std::string& serial) const {
+        return !serial.empty() && bits_[hash(serial)] && keys_.count(serial_key(serial)) > 0;
+    }
+
+private:
+    static constexpr std::size_t kBits = std::size_t{1} << 20;
+    static std::size_t hash(const std::string& text) {
+        std::uint32_t h = 2166136261u;
+        for (char c : text) {
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        }
+        return h & (kBits - 1);
+    }
+    std::unordered_set<std::string> keys_;
+    std::vector<bool> bits_;
+};
+
 std::optional<std::int64_t> init_count(const LookupFile& file) {
     if (!file.info.init_time) return std::nullopt;
     return seconds_count(*file.info.init_time);
@@ -24,12 +49,25 @@ std::optional<std::int64_t> init_count(const LookupFile& file) {
 struct StationReading {
     std::vector<AccountRun> runs;
     std::vector<AccountRun> possible_writers;
-    std::vector<SerialUse> uses;
     std::vector<RunPlace> wrote_nothing;
     std::vector<AdapterRecord> named;  // the runs that name a serial number asked for
     std::vector<std::pair<std::uint32_t, std::string>> unread;
     std::optional<std::uint32_t> first_given, last_given;
 };
+
+// Runs JOB(0) .. JOB(N - 1) on the machine's cores.
+template <typename Job>
+void on_every_core(std::size_t n, const Job& job) {
+    std::atomic<std::size_t> next{0};
+    auto worker = [&] {
+        for (std::size_t i; (i = next++) < n;) job(i);
+    };
+    const std::size_t threads = std::min<std::size_t>(n, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(worker);
+    worker();
+    for (std::thread& t : pool) t.join();
+}
 
 }  // namespace
 
@@ -80,7 +118,7 @@ void SerialLookup::read_all(const std::vector<std::string>& keys) {
         if (range.first == range.second) range.first = f;
         range.second = f + 1;
     }
-    const std::unordered_set<std::string> asked(keys.begin(), keys.end());
+    const AskedSerials asked(keys);
     std::vector<StationReading> read(stations);
     auto read_station = [&](std::size_t station) {
         StationReading& out = read[station];
@@ -101,12 +139,10 @@ void SerialLookup::read_all(const std::vector<std::string>& keys) {
             }
             const ParseTarget target{
                 [&](const AdapterRecord& record) {
-                    if (asked.count(serial_key(record.old_serial)) > 0 ||
-                        (!record.new_serial.empty() && asked.count(serial_key(record.new_serial)) > 0))
+                    if (asked.contains(record.old_serial) || asked.contains(record.new_serial))
                         out.named.push_back(record);
                     tracker.add(station, record);
                     if (record.new_serial.empty()) return;
-                    out.uses.push_back(SerialUse{record.count, record.file, record.new_serial_line});
                     out.first_given = std::min(out.first_given.value_or(record.count), record.count);
                     out.last_given = std::max(out.last_given.value_or(record.count), record.count);
                 },
@@ -115,16 +151,7 @@ void SerialLookup::read_all(const std::vector<std::string>& keys) {
         }
         tracker.finish();
     };
-    std::atomic<std::size_t> next{0};
-    auto worker = [&] {
-        for (std::size_t s; (s = next++) < stations;) read_station(s);
-    };
-    const std::size_t threads = std::min<std::size_t>(stations, std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<std::thread> pool;
-    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(worker);
-    worker();
-    for (std::thread& t : pool) t.join();
-
+    on_every_core(stations, read_station);
     for (const LookupFile& file : files_)
         account_.add_file(file.info.station, init_count(file), file.station + '\n' + file.info.name);
     // The account looks "New SN"s up by the numbers runs read: only those are kept.
@@ -142,17 +169,36 @@ void SerialLookup::read_all(const std::vector<std::string>& keys) {
         for (AccountRun& run : r.runs) account_.add(std::move(run));
         for (const AccountRun& run : r.possible_writers) account_.add_failed(run);
         for (const RunPlace& failed : r.wrote_nothing) account_.wrote_nothing_at(failed);
-        for (const SerialUse& use : r.uses)
-            if (wanted.count(use.count) > 0) uses_.push_back(use);
         for (const AdapterRecord& record : r.named) take(record);
         unread_.insert(unread_.end(), r.unread.begin(), r.unread.end());
         r = StationReading{};
     }
     std::sort(unread_.begin(), unread_.end());
+    read_uses(wanted);
     std::sort(uses_.begin(), uses_.end(), [](const SerialUse& a, const SerialUse& b) {
         return a.count != b.count ? a.count < b.count : place_key(a) < place_key(b);
     });
     account_.resolve(uses_);
+}
+
+// The "New SN"s of the numbers WANTED, from a second reading of every file
+// (the files side by side): keeping all of them while the runs that read a
+// number were not yet known would hold a year's in memory.
+void SerialLookup::read_uses(const std::unordered_set<std::uint32_t>& wanted) {
+    std::vector<std::vector<SerialUse>> found(files_.size());
+    on_every_core(files_.size(), [&](std::size_t f) {
+        if (files_[f].problem) return;
+        OpenLogFile opened(open_log_for_reading(files_[f].path));
+        if (!opened) return;
+        const ParseTarget target{
+            [&](const AdapterRecord& record) {
+                if (!record.new_serial.empty() && wanted.count(record.count) > 0)
+                    found[f].push_back(SerialUse{record.count, record.file, record.new_serial_line});
+            },
+            [](std::uint32_t, const std::string&) {}};
+        (void)parse_log_file(opened.get(), static_cast<std::uint32_t>(f), target);
+    });
+    for (const std::vector<SerialUse>& uses : found) uses_.insert(uses_.end(), uses.begin(), uses.end());
 }
 
 // The runs the chains pass through that the account did not need (a

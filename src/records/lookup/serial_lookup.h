@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,7 @@ private:
     const std::vector<AdapterRecord>& records_of(std::uint32_t file);
     void take(const AdapterRecord& record);
     void read_all(const std::vector<std::string>& keys);
+    void read_uses(const std::unordered_set<std::uint32_t>& wanted);
     void read_back(const std::vector<SerialSource>& missing);
     void complete_chains(const std::vector<std::string>& keys);
 
