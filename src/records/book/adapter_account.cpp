@@ -89,6 +89,16 @@ const ReadLink* AdapterAccount::link_of(const RunPlace& reader) const {
     return link == link_of_reader_.end() ? nullptr : &links_[link->second];
 }
 
+const ReadLink* AdapterAccount::doubt_of(const ReadLink& link) const {
+    const ReadLink* at = &link;
+    for (int depth = 0; at && depth < kDeepestChain; ++depth) {
+        if (at->doubtful()) return at;
+        if (!at->sources[0].written) return nullptr;
+        at = link_of(RunPlace{at->sources[0].file, at->sources[0].line});
+    }
+    return nullptr;
+}
+
 const AccountRun* AdapterAccount::previous_of(const AccountRun& run) const {
     return run.previous ? run_at(*run.previous) : nullptr;
 }
@@ -312,7 +322,7 @@ void AdapterAccount::derive() {
         if (replaced.empty()) continue;
         for (const SerialUse& u : replaced) replaced_at_.emplace(place_key(u), replacements_.size());
         again_at_.emplace(place_key(*reader->given), replacements_.size());
-        replacements_.push_back(Replacement{replaced, *reader->given, k});
+        replacements_.push_back(Replacement{replaced, *reader->given, k, doubt_of(link)});
     }
 }
 
@@ -339,6 +349,9 @@ RunFate AdapterAccount::fate(const AdapterRecord& record) const {
         }
         fate.outcome = RunOutcome::WrittenNotVerified;
         fate.written = written->second;
+        // Which adapter it was, when the logs cannot tell: its own read's doubt.
+        if (const ReadLink* own = link_of(RunPlace{record.file, record.old_serial_line}); own && !fate.doubt)
+            fate.doubt = doubt_of(*own);
         // What the adapter got next: the retry's new serial number, or what it wrote in turn.
         for (const std::size_t k : readers->second) {
             const AccountRun* reader = run_at(links_[k].reader);
@@ -353,14 +366,12 @@ RunFate AdapterAccount::fate(const AdapterRecord& record) const {
         const Replacement& r = replacements_[by->second];
         fate.outcome = r.replaced.size() > 1 ? RunOutcome::PerhapsReplaced : RunOutcome::Replaced;
         fate.replaced_by = r.by.count;
-        if (links_[r.link].doubtful()) fate.doubt = &links_[r.link];
+        if (r.doubt) fate.doubt = r.doubt;
     } else if (const auto again = again_at_.find(key); again != again_at_.end()) {
         fate.outcome = RunOutcome::ProgrammedAgain;
-        const ReadLink& link = links_[replacements_[again->second].link];
-        if (link.doubtful()) fate.doubt = &link;
-    } else if (const auto link = link_of_reader_.find(place_key(record.file, record.old_serial_line));
-               link != link_of_reader_.end() && links_[link->second].doubtful()) {
-        fate.doubt = &links_[link->second];
+        fate.doubt = replacements_[again->second].doubt;
+    } else if (const ReadLink* link = link_of(RunPlace{record.file, record.old_serial_line})) {
+        fate.doubt = doubt_of(*link);
     }
     return fate;
 }

@@ -46,6 +46,10 @@ struct Replacement {
     std::vector<SerialUse> replaced;  // several: one of them, the logs cannot tell which
     SerialUse by;
     std::size_t link = 0;
+    // What the logs cannot tell about it, or only make likely: the link
+    // itself, or one before it through failed runs whose write landed (the
+    // run that read a number two adapters got, then failed and was retried).
+    const ReadLink* doubt = nullptr;
 };
 
 struct WrittenInFailedRun {
@@ -130,6 +134,9 @@ public:
     const AccountRun* run_at(const RunPlace& place) const;
     // Where the run's old serial number came from; null when no log tells.
     const ReadLink* link_of(const RunPlace& reader) const;
+    // The doubt a link carries: its own, or that of the failed run it came
+    // through (a write that landed is no event of its own); null when none.
+    const ReadLink* doubt_of(const ReadLink& link) const;
 
 private:
     struct Span {
