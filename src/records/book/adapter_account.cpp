@@ -364,7 +364,7 @@ RunFate AdapterAccount::fate(const AdapterRecord& record) const {
     }
     if (const auto by = replaced_at_.find(key); by != replaced_at_.end()) {
         const Replacement& r = replacements_[by->second];
-        fate.outcome = r.replaced.size() > 1 ? RunOutcome::PerhapsReplaced : RunOutcome::Replaced;
+        fate.outcome = r.perhaps() ? RunOutcome::PerhapsReplaced : RunOutcome::Replaced;
         fate.replaced_by = r.by.count;
         if (r.doubt) fate.doubt = r.doubt;
     } else if (const auto again = again_at_.find(key); again != again_at_.end()) {

@@ -50,6 +50,8 @@ struct Replacement {
     // itself, or one before it through failed runs whose write landed (the
     // run that read a number two adapters got, then failed and was retried).
     const ReadLink* doubt = nullptr;
+    // Another run may as well have been the source the replacing run read.
+    bool perhaps() const { return replaced.size() > 1 || (doubt && doubt->sources.size() > 1); }
 };
 
 struct WrittenInFailedRun {

@@ -40,7 +40,8 @@ void write_run_links(const RecordBook& book, std::ostream& out) {
     const AdapterAccount& account = book.account();
     const FilePlace where = book_file_place(book);
     for (const Replacement& r : account.replacements()) {
-        if (r.replaced.size() > 1 && r.doubt) {
+        // Said as the doubt alone: "replaced by" would name one source as certain.
+        if (r.perhaps() && r.doubt) {
             out << "programmed again: " << doubt_text(*r.doubt, where) << "\n";
             continue;
         }
