@@ -226,6 +226,7 @@ void AdapterAccount::resolve(const std::vector<SerialUse>& uses) {
         }
         ReadLink link{run.place, run.station, *run.old_count, run.given, {}, false};
         for (const std::size_t c : answer.possible) {
+            if (static_cast<int>(c) == answer.preferred) link.preferred = link.sources.size();
             const SourceCandidate& candidate = readers[k].candidates[c];
             const RunPlace at{static_cast<std::uint32_t>(candidate.key >> 32), static_cast<std::uint32_t>(candidate.key)};
             link.sources.push_back(SerialSource{candidate.failed, *run.old_count, at.file, at.line});
@@ -292,14 +293,17 @@ std::vector<SerialUse> AdapterAccount::carried(const SerialSource& source) const
 void AdapterAccount::derive() {
     for (std::size_t i = 0; i < runs_.size(); ++i)
         if (runs_[i].given) run_of_given_[place_key(*runs_[i].given)] = i;
+    // A failed run that may have written one of several numbers shows the
+    // one the counts take; the others stay possible in the doubt.
     for (std::size_t k = 0; k < links_.size(); ++k) {
         const ReadLink& link = links_[k];
         link_of_reader_[place_key(link.reader)] = k;
-        for (const SerialSource& s : link.sources) {
-            readers_of_[{s.key(), s.count}].push_back(k);
-            if (s.written) written_at_.emplace(s.key(), s.count);
-        }
+        if (const SerialSource& s = link.sources[link.preferred]; s.written) written_at_.emplace(s.key(), s.count);
+        for (const SerialSource& s : link.sources) readers_of_[{s.key(), s.count}].push_back(k);
     }
+    for (const ReadLink& link : links_)
+        for (const SerialSource& s : link.sources)
+            if (s.written) written_at_.emplace(s.key(), s.count);
     // One line per write: a retry that failed before writing reads it again.
     std::set<std::pair<std::vector<std::uint64_t>, std::uint32_t>> listed;
     for (std::size_t k = 0; k < links_.size(); ++k) {

@@ -39,6 +39,9 @@ struct ReadLink {
     // Written by a failed run of another station in the same seconds: the
     // logs show no nearer writer.
     bool likely = false;
+    // The source the counts take (the first reading that fits): what a
+    // failed run among several is shown to have written.
+    std::size_t preferred = 0;
     bool doubtful() const { return likely || sources.size() > 1; }
 };
 
