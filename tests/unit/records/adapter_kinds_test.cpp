@@ -6,13 +6,13 @@
 // write retried at another station, a number asked for with blanks or in
 // lower case), and the dense line's: where its time rules a station's own
 // failed run out, where a "New SN" and another station's failed run both fit
-// or a later read decides between them, a failed run that wrote nothing, two
-// failed runs that fit two numbers, a doubt said in one sentence everywhere,
+// or a later read decides between them, a failed run that wrote nothing (its
+// station read the same old SN next, at once or the next morning), two failed
+// runs that fit two numbers, a doubt said in one sentence everywhere,
 // a read that only one of two adapters can be, and a retry elsewhere that
 // gave a number of its failed run's second.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -359,6 +359,20 @@ std::vector<KindCase> dense_line_cases(std::vector<PendingLookup>& pending) {
           {{"--serial", "VEK712A118C"},
            "VEK712A118C: 1 run(s)\n" + run_line("B", kMorning, 2, "VEK712A1184", "VEK712A118C", "2030-03-01 08:00:12") +
                "  chain: VEK712A1184 -> VEK712A118C\n"}}},
+        {"issue 3: a failed run last in its file whose station read the same old SN the next morning",
+         {{"A", kMorning, {started_a, old_sn("FT000020"), new_sn(at_second(1)), old_sn("FT000021")}},
+          {"A", "2030-03-02-08-00-00.log", {started_a, old_sn("FT000021"), new_sn("VEK712B6310")}},
+          {"B", kMorning, {started_b, old_sn(at_second(4)), new_sn(at_second(12))}}},
+         kExitFindings,
+         {"progtool-records: findings: 1 old serial number that no log read gives\n",
+          "old SN that no log read gives: VEK712A1184 (programmed 2030-03-01 08:00:04), station B, {B}/" + kMorning +
+              " line 2: inside the time span of the station's logs\n"},
+         {"likely written", "written, not verified"},
+         {"programmed||", "no new SN||", "programmed||", "programmed||"},
+         {},
+         {{{"--serial", "VEK712A118C"},
+           "VEK712A118C: 1 run(s)\n" + run_line("B", kMorning, 2, "VEK712A1184", "VEK712A118C", "2030-03-01 08:00:12") +
+               "  chain: VEK712A1184 -> VEK712A118C\n"}}},
         {"issue 4: two failed runs at two stations fit two numbers read months later, in either order",
          {{"A", kMorning,
            {started_a, old_sn("FT000031"), new_sn(at_second(2)), old_sn("FT000032"), old_sn("FT000033"),
@@ -454,7 +468,7 @@ TEST_F(AdapterKindsTest, ADenseLineIsCertainOnlyWhereItsLogsDecide) {
 TEST_F(AdapterKindsTest, DISABLED_ALookupAloneNamesWhatTheSummaryLeavesOpen) {
     std::vector<PendingLookup> pending;
     const std::vector<KindCase> cases = dense_line_cases(pending);
-    const KindCase* with[] = {&cases[1], &cases[1], &cases[2], &cases[4]};
+    const KindCase* with[] = {&cases[1], &cases[1], &cases[2], &cases[5]};
     for (std::size_t i = 0; i < pending.size(); ++i) {
         fs::remove_all(root_);
         write_logs(with[i]->logs);
