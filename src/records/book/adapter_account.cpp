@@ -120,6 +120,16 @@ const ReadLink* AdapterAccount::link_of(const RunPlace& reader) const {
     return link == link_of_reader_.end() ? nullptr : &links_[link->second];
 }
 
+const ReadLink* AdapterAccount::doubt_of(const ReadLink& link) const {
+    const ReadLink* at = &link;
+    for (int depth = 0; at && depth < kDeepestChain; ++depth) {
+        if (at->doubtful()) return at;
+        if (!at->sources[0].written) return nullptr;
+        at = link_of(RunPlace{at->sources[0].file, at->sources[0].line});
+    }
+    return nullptr;
+}
+
 const AccountRun* AdapterAccount::previous_of(const AccountRun& run) const {
     return run.previous ? run_at(*run.previous) : nullptr;
 }
@@ -253,6 +263,7 @@ void AdapterAccount::resolve(const std::vector<SerialUse>& uses) {
         }
         ReadLink link{run.place, run.station, *run.old_count, run.given, {}, false};
         for (const std::size_t c : answer.possible) {
+            if (static_cast<int>(c) == answer.preferred) link.preferred = link.sources.size();
             const SourceCandidate& candidate = readers[k].candidates[c];
             const RunPlace at{static_cast<std::uint32_t>(candidate.key >> 32), static_cast<std::uint32_t>(candidate.key)};
             link.sources.push_back(SerialSource{candidate.failed, *run.old_count, at.file, at.line});
@@ -319,14 +330,17 @@ std::vector<SerialUse> AdapterAccount::carried(const SerialSource& source) const
 void AdapterAccount::derive() {
     for (std::size_t i = 0; i < runs_.size(); ++i)
         if (runs_[i].given) run_of_given_[place_key(*runs_[i].given)] = i;
+    // A failed run that may have written one of several numbers shows the
+    // one the counts take; the others stay possible in the doubt.
     for (std::size_t k = 0; k < links_.size(); ++k) {
         const ReadLink& link = links_[k];
         link_of_reader_[place_key(link.reader)] = k;
-        for (const SerialSource& s : link.sources) {
-            readers_of_[{s.key(), s.count}].push_back(k);
-            if (s.written) written_at_.emplace(s.key(), s.count);
-        }
+        if (const SerialSource& s = link.sources[link.preferred]; s.written) written_at_.emplace(s.key(), s.count);
+        for (const SerialSource& s : link.sources) readers_of_[{s.key(), s.count}].push_back(k);
     }
+    for (const ReadLink& link : links_)
+        for (const SerialSource& s : link.sources)
+            if (s.written) written_at_.emplace(s.key(), s.count);
     // One line per write: a retry that failed before writing reads it again.
     std::set<std::pair<std::vector<std::uint64_t>, std::uint32_t>> listed;
     for (std::size_t k = 0; k < links_.size(); ++k) {
@@ -349,7 +363,7 @@ void AdapterAccount::derive() {
         if (replaced.empty()) continue;
         for (const SerialUse& u : replaced) replaced_at_.emplace(place_key(u), replacements_.size());
         again_at_.emplace(place_key(*reader->given), replacements_.size());
-        replacements_.push_back(Replacement{replaced, *reader->given, k});
+        replacements_.push_back(Replacement{replaced, *reader->given, k, doubt_of(link)});
     }
 }
 
@@ -376,6 +390,9 @@ RunFate AdapterAccount::fate(const AdapterRecord& record) const {
         }
         fate.outcome = RunOutcome::WrittenNotVerified;
         fate.written = written->second;
+        // Which adapter it was, when the logs cannot tell: its own read's doubt.
+        if (const ReadLink* own = link_of(RunPlace{record.file, record.old_serial_line}); own && !fate.doubt)
+            fate.doubt = doubt_of(*own);
         // What the adapter got next: the retry's new serial number, or what it wrote in turn.
         for (const std::size_t k : readers->second) {
             const AccountRun* reader = run_at(links_[k].reader);
@@ -388,16 +405,14 @@ RunFate AdapterAccount::fate(const AdapterRecord& record) const {
     }
     if (const auto by = replaced_at_.find(key); by != replaced_at_.end()) {
         const Replacement& r = replacements_[by->second];
-        fate.outcome = r.replaced.size() > 1 ? RunOutcome::PerhapsReplaced : RunOutcome::Replaced;
+        fate.outcome = r.perhaps() ? RunOutcome::PerhapsReplaced : RunOutcome::Replaced;
         fate.replaced_by = r.by.count;
-        if (links_[r.link].doubtful()) fate.doubt = &links_[r.link];
+        if (r.doubt) fate.doubt = r.doubt;
     } else if (const auto again = again_at_.find(key); again != again_at_.end()) {
         fate.outcome = RunOutcome::ProgrammedAgain;
-        const ReadLink& link = links_[replacements_[again->second].link];
-        if (link.doubtful()) fate.doubt = &link;
-    } else if (const auto link = link_of_reader_.find(place_key(record.file, record.old_serial_line));
-               link != link_of_reader_.end() && links_[link->second].doubtful()) {
-        fate.doubt = &links_[link->second];
+        fate.doubt = replacements_[again->second].doubt;
+    } else if (const ReadLink* link = link_of(RunPlace{record.file, record.old_serial_line})) {
+        fate.doubt = doubt_of(*link);
     }
     return fate;
 }

@@ -40,6 +40,9 @@ struct ReadLink {
     // Written by a failed run of another station in the same seconds: the
     // logs show no nearer writer.
     bool likely = false;
+    // The source the counts take (the first reading that fits): what a
+    // failed run among several is shown to have written.
+    std::size_t preferred = 0;
     bool doubtful() const { return likely || sources.size() > 1; }
 };
 
@@ -47,6 +50,12 @@ struct Replacement {
     std::vector<SerialUse> replaced;  // several: one of them, the logs cannot tell which
     SerialUse by;
     std::size_t link = 0;
+    // What the logs cannot tell about it, or only make likely: the link
+    // itself, or one before it through failed runs whose write landed (the
+    // run that read a number two adapters got, then failed and was retried).
+    const ReadLink* doubt = nullptr;
+    // Another run may as well have been the source the replacing run read.
+    bool perhaps() const { return replaced.size() > 1 || (doubt && doubt->sources.size() > 1); }
 };
 
 struct WrittenInFailedRun {
@@ -140,6 +149,9 @@ public:
     std::vector<SerialSource> take_missing() const;
     // Where the run's old serial number came from; null when no log tells.
     const ReadLink* link_of(const RunPlace& reader) const;
+    // The doubt a link carries: its own, or that of the failed run it came
+    // through (a write that landed is no event of its own); null when none.
+    const ReadLink* doubt_of(const ReadLink& link) const;
 
 private:
     struct Span {

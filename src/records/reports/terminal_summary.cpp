@@ -40,16 +40,16 @@ void write_run_links(const RecordBook& book, std::ostream& out) {
     const AdapterAccount& account = book.account();
     const FilePlace where = book_file_place(book);
     for (const Replacement& r : account.replacements()) {
-        const ReadLink& link = account.links()[r.link];
-        if (r.replaced.size() > 1) {
-            out << "programmed again: " << doubt_text(link, where) << "\n";
+        // Said as the doubt alone: "replaced by" would name one source as certain.
+        if (r.perhaps() && r.doubt) {
+            out << "programmed again: " << doubt_text(*r.doubt, where) << "\n";
             continue;
         }
         out << "programmed again: " << serial_text(r.replaced[0].count) << " (station "
             << station_of(book, r.replaced[0].file) << ", " << use_place(book, r.replaced[0]) << ") replaced by "
             << serial_text(r.by.count) << " (station " << station_of(book, r.by.file) << ", " << use_place(book, r.by)
             << ")";
-        if (link.doubtful()) out << "; " << doubt_text(link, where);
+        if (r.doubt) out << "; " << doubt_text(*r.doubt, where);
         out << "\n";
     }
     for (const WrittenInFailedRun& w : account.written_in_failed_runs()) {
