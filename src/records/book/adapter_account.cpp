@@ -288,6 +288,16 @@ std::optional<SerialSource> AdapterAccount::output_of(const AccountRun& run) con
     return written_source(run, written->second);
 }
 
+// Every number the run may have left on its adapter: its "New SN", or each
+// write a run may have read (the logs may not tell which).
+std::vector<SerialSource> AdapterAccount::outputs_of(const AccountRun& run) const {
+    if (run.given) return {given_source(*run.given)};
+    std::vector<SerialSource> outputs;
+    if (const auto writes = possible_writes_.find(place_key(run.place)); writes != possible_writes_.end())
+        for (const std::uint32_t count : writes->second) outputs.push_back(written_source(run, count));
+    return outputs;
+}
+
 std::optional<std::uint32_t> AdapterAccount::written_by(const RunPlace& run) const {
     const auto written = written_at_.find(place_key(run));
     if (written == written_at_.end()) return std::nullopt;
@@ -339,8 +349,13 @@ void AdapterAccount::derive() {
         for (const SerialSource& s : link.sources) readers_of_[{s.key(), s.count}].push_back(k);
     }
     for (const ReadLink& link : links_)
-        for (const SerialSource& s : link.sources)
-            if (s.written) written_at_.emplace(s.key(), s.count);
+        for (const SerialSource& s : link.sources) {
+            if (!s.written) continue;
+            written_at_.emplace(s.key(), s.count);
+            std::vector<std::uint32_t>& writes = possible_writes_[s.key()];
+            if (std::find(writes.begin(), writes.end(), s.count) == writes.end()) writes.push_back(s.count);
+        }
+    for (auto& [key, writes] : possible_writes_) std::sort(writes.begin(), writes.end());
     // One line per write: a retry that failed before writing reads it again.
     std::set<std::pair<std::vector<std::uint64_t>, std::uint32_t>> listed;
     for (std::size_t k = 0; k < links_.size(); ++k) {
@@ -451,7 +466,8 @@ void AdapterAccount::extend(std::vector<Reading>& done, Reading reading, const S
     if (const auto readers = readers_of_.find({at.key(), at.count}); readers != readers_of_.end() && depth < kDeepestChain)
         for (const std::size_t k : readers->second) {
             const AccountRun* reader = run_at(links_[k].reader);
-            if (const auto next = reader ? output_of(*reader) : std::nullopt) onward.emplace_back(&links_[k], *next);
+            if (reader)
+                for (const SerialSource& next : outputs_of(*reader)) onward.emplace_back(&links_[k], next);
         }
     bool may_stop = onward.empty();
     for (const auto& [link, next] : onward) {
@@ -514,11 +530,11 @@ std::vector<Reading> AdapterAccount::readings(const std::vector<SerialSource>& f
     for (const RunPlace& place : from_read) {
         const AccountRun* run = run_at(place);
         if (!run) continue;
-        const auto next = output_of(*run);
-        if (!next) continue;
-        Reading r;
-        r.first = run->old_serial;
-        extend(started, r, *next, 0);
+        for (const SerialSource& next : outputs_of(*run)) {
+            Reading r;
+            r.first = run->old_serial;
+            extend(started, r, next, 0);
+        }
     }
     if (started.empty() && !from_read.empty() && all.empty()) {
         if (const AccountRun* run = run_at(from_read.front())) started.push_back(Reading{run->old_serial, {}, {}});

@@ -164,6 +164,7 @@ private:
     const AccountRun* previous_of(const AccountRun& run) const;
     const AccountRun* producer_of(const SerialSource& source) const;
     std::optional<SerialSource> output_of(const AccountRun& run) const;
+    std::vector<SerialSource> outputs_of(const AccountRun& run) const;
     const std::vector<SerialUse>& carried_before(const AccountRun& run) const;
     std::vector<SerialUse> carried(const SerialSource& source) const;
     std::uint64_t rank_key(std::uint32_t file, std::uint32_t line) const;
@@ -200,6 +201,7 @@ private:
     std::map<std::pair<std::uint64_t, std::uint32_t>, std::vector<std::size_t>> readers_of_;  // by source and number
     std::unordered_map<std::uint64_t, std::size_t> run_of_given_;              // by "New SN" place
     std::unordered_map<std::uint64_t, std::uint32_t> written_at_;              // failed run -> what it wrote
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> possible_writes_;  // failed run -> all it may have
     std::unordered_map<std::uint64_t, std::size_t> replaced_at_;               // "New SN" -> replacement
     std::unordered_map<std::uint64_t, std::size_t> again_at_;                  // "New SN" -> replacement
     std::unordered_map<std::uint64_t, std::uint64_t> parent_;                  // adapters: sources joined

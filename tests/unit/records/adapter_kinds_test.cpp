@@ -463,9 +463,9 @@ TEST_F(AdapterKindsTest, ADenseLineIsCertainOnlyWhereItsLogsDecide) {
     for (const KindCase& c : dense_line_cases(pending)) check(c);
 }
 
-// Enable once a lookup alone reads the failed runs of other stations whose
-// seconds hold a number a run gave, and a retry there months later.
-TEST_F(AdapterKindsTest, DISABLED_ALookupAloneNamesWhatTheSummaryLeavesOpen) {
+// A lookup alone names what the summary leaves open: the failed runs of other
+// stations whose seconds hold a number a run gave, and a retry months later.
+TEST_F(AdapterKindsTest, ALookupAloneNamesWhatTheSummaryLeavesOpen) {
     std::vector<PendingLookup> pending;
     const std::vector<KindCase> cases = dense_line_cases(pending);
     const KindCase* with[] = {&cases[1], &cases[1], &cases[2], &cases[5]};
