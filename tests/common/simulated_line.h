@@ -89,6 +89,7 @@ struct Place {
 struct Step {
     std::string serial;
     bool written = false;  // landed in a failed run, read by a later one
+    Place by{};            // the "Old SN" line of the run that gave or wrote it
 };
 
 struct Adapter {
@@ -102,12 +103,13 @@ struct WrittenTruth {
     Place failed;  // its "Old SN" line
 };
 
-// What one run (its "Old SN" line) did: the adapter, and the step of its
-// serial number that the run gave or wrote (none: it changed nothing a log
-// can show).
+// What one run (its "Old SN" line) did: the adapter, the step of its serial
+// number that it read, and the one it gave or wrote (none: it changed
+// nothing a log can show).
 struct RunTruth {
     std::size_t adapter = 0;
     int step = -1;
+    int read = -1;  // the step whose serial number it read (none: the factory's)
 };
 
 struct AgainTruth {

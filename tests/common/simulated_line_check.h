@@ -294,16 +294,17 @@ inline std::vector<std::string> compare_csv(const World& world, const std::strin
     return wrong;
 }
 
-// The headline's findings a simulated line can check: its clocks set back,
-// and no old serial number that no log gives inside the logs' span (every
-// number an adapter carried was given or written by a run in its logs).
+// The headline's findings a simulated line can check: no more clocks set
+// back than were (one that leaves its files' spans apart may go unseen), and
+// no old serial number that no log gives inside the logs' span (every number
+// an adapter carried was given or written by a run in its logs).
 inline std::vector<std::string> compare_findings(const World& world, const std::string& summary) {
     static const std::regex set_back(R"((\d+) clocks? set back)"), no_log(R"((\d+) old serial numbers? that no log read gives)");
     const std::string headline = summary.substr(0, summary.find('\n'));
     std::vector<std::string> wrong;
     std::smatch m;
     const int said = std::regex_search(headline, m, set_back) ? std::stoi(m[1]) : 0;
-    if (said != world.clock_set_backs)
+    if (said > world.clock_set_backs)
         wrong.push_back("clocks set back: " + std::to_string(said) + " said, " + std::to_string(world.clock_set_backs) + " true");
     if (std::regex_search(headline, m, no_log))
         wrong.push_back("said: " + std::string(m[0]) + "; every old serial number is in the logs");

@@ -57,13 +57,14 @@ public:
 
     // Its "Old SN" line at `old_line`: a write that landed before is read now.
     void read(World& world, std::size_t a, const Place& old_line) {
-        world.runs[old_line] = RunTruth{a, -1};
-        if (!pending_[a]) return;
         Adapter& adapter = world.adapters[a];
-        world.runs[pending_[a]->failed].step = static_cast<int>(adapter.steps.size());
-        adapter.steps.push_back(Step{pending_[a]->serial, true});
-        world.written.push_back(WrittenTruth{pending_[a]->serial, pending_[a]->failed});
-        pending_[a].reset();
+        if (pending_[a]) {
+            world.runs[pending_[a]->failed].step = static_cast<int>(adapter.steps.size());
+            adapter.steps.push_back(Step{pending_[a]->serial, true, pending_[a]->failed});
+            world.written.push_back(WrittenTruth{pending_[a]->serial, pending_[a]->failed});
+            pending_[a].reset();
+        }
+        world.runs[old_line] = RunTruth{a, -1, static_cast<int>(adapter.steps.size()) - 1};
     }
     // A failed run's write that landed. A write of the number the adapter
     // holds already changes nothing a log can show.
@@ -77,7 +78,7 @@ public:
         Adapter& adapter = world.adapters[a];
         current_[a] = serial;
         world.runs[old_line].step = static_cast<int>(adapter.steps.size());
-        adapter.steps.push_back(Step{serial, false});
+        adapter.steps.push_back(Step{serial, false, old_line});
         if (adapter.verified_runs++ > 0) world.again.push_back(AgainTruth{*last_use_[a], use});
         last_use_[a] = use;
     }

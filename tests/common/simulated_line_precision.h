@@ -100,28 +100,31 @@ inline std::vector<std::vector<LogRun>> read_runs(const World& world) {
 
 }  // namespace precision_detail
 
-struct Precision {
-    std::vector<std::string> wrong;
-    std::size_t runs_read = 0;     // runs whose old serial number some run may have written
-    std::size_t must_tell = 0;     // of them, those the logs decide
-    std::size_t doubtful_lines = 0;
+// Each run's possible writers (by "Old SN" line) as the logs leave them.
+struct Writers {
+    std::map<Place, std::set<Place>> of;  // a run reading a number of the station's form -> its writers
+    std::set<Place> verified;             // the runs with a "New SN"
 };
 
-inline Precision compare_precision(const World& world, const std::string& summary) {
+inline Writers possible_writers(const World& world) {
     using namespace precision_detail;
-    using check_detail::shown;
     const std::vector<std::vector<LogRun>> programs = read_runs(world);
     std::vector<const LogRun*> runs;
     std::map<const LogRun*, const LogRun*> before;  // a run -> its program's run just before
     std::map<std::string, std::vector<const LogRun*>> givers;
     std::vector<const LogRun*> failed;
+    Writers found;
     for (const auto& program : programs)
         for (std::size_t i = 0; i < program.size(); ++i) {
             const LogRun* r = &program[i];
             runs.push_back(r);
             if (i > 0) before[r] = &program[i - 1];
-            if (r->new_serial.empty()) failed.push_back(r);
-            else givers[r->new_serial].push_back(r);
+            if (r->new_serial.empty()) {
+                failed.push_back(r);
+            } else {
+                givers[r->new_serial].push_back(r);
+                found.verified.insert(r->old_line);
+            }
         }
     // Failed runs whose old serial number their program read again: they wrote nothing.
     std::set<const LogRun*> wrote_nothing;
@@ -137,12 +140,14 @@ inline Precision compare_precision(const World& world, const std::string& summar
         }
     std::map<const LogRun*, std::set<const LogRun*>> writers;
     std::set<const LogRun*> verified_over;  // New SNs read right after at their station and replaced there
+    std::set<const LogRun*> decided;        // runs whose station's run just before gave their number
     for (const LogRun* r : runs) {
         const auto count = count_from_serial_number(r->old_serial);
         if (!count) continue;
         const auto b = before.find(r);
         if (b != before.end() && b->second->new_serial == r->old_serial) {
             writers[r] = {b->second};
+            decided.insert(r);
             if (!r->new_serial.empty()) verified_over.insert(b->second);
             continue;
         }
@@ -153,40 +158,50 @@ inline Precision compare_precision(const World& world, const std::string& summar
             if (f != r && f->low <= *count && *count <= f->high && wrote_nothing.count(f) == 0) w.insert(f);
     }
     for (auto& [r, w] : writers) {
-        const auto b = before.find(r);
-        if (b != before.end() && w.size() == 1 && *w.begin() == b->second) continue;
+        if (decided.count(r)) continue;
         for (const LogRun* v : verified_over) w.erase(v);
     }
-    std::map<const LogRun*, std::size_t> readers;
-    for (const auto& [r, w] : writers)
-        for (const LogRun* x : w) ++readers[x];
+    for (const auto& [r, w] : writers) {
+        std::set<Place>& places = found.of[r->old_line];
+        for (const LogRun* x : w) places.insert(x->old_line);
+    }
+    return found;
+}
+
+struct Precision {
+    std::vector<std::string> wrong;
+    std::size_t runs_read = 0;     // runs whose old serial number some run may have written
+    std::size_t must_tell = 0;     // of them, those the logs decide
+    std::size_t doubtful_lines = 0;
+};
+
+inline Precision compare_precision(const World& world, const std::string& summary) {
+    using check_detail::shown;
+    const Writers writers = possible_writers(world);
+    std::map<Place, std::size_t> readers;
+    for (const auto& [r, w] : writers.of)
+        for (const Place& x : w) ++readers[x];
 
     Precision p;
     std::vector<std::vector<Place>> doubts;
     for (const std::string& line : check_detail::lines_of(summary))
         if (check_detail::doubtful(line)) doubts.push_back(check_detail::places_in(world, line));
     p.doubtful_lines = doubts.size();
-    auto places_of = [](const LogRun* r) {
-        std::vector<Place> at{r->old_line};
-        if (!r->new_serial.empty()) at.push_back(Place{r->old_line.station, r->old_line.file, r->old_line.line + 1});
-        return at;
+    auto names = [&](const std::vector<Place>& said, const Place& run) {
+        const Place new_line{run.station, run.file, run.line + 1};
+        return std::find(said.begin(), said.end(), run) != said.end() ||
+               (writers.verified.count(run) && std::find(said.begin(), said.end(), new_line) != said.end());
     };
-    auto names = [&](const std::vector<Place>& said, const LogRun* r) {
-        for (const Place& p : places_of(r))
-            if (std::find(said.begin(), said.end(), p) != said.end()) return true;
-        return false;
-    };
-    for (const auto& [r, w] : writers) {
+    for (const auto& [r, w] : writers.of) {
         if (w.empty()) continue;
         ++p.runs_read;
         if (w.size() != 1 || readers[*w.begin()] != 1) continue;
         ++p.must_tell;
-        const LogRun* writer = *w.begin();
+        const Place& writer = *w.begin();
         for (const std::vector<Place>& said : doubts)
             if (names(said, writer) && names(said, r)) {
-                p.wrong.push_back("the logs tell it, a doubt is named: " + r->old_serial + " read at " +
-                                  shown(world, r->old_line) + ", written only by the run at " +
-                                  shown(world, writer->old_line));
+                p.wrong.push_back("the logs tell it, a doubt is named: read at " + shown(world, r) +
+                                  ", written only by the run at " + shown(world, writer));
                 break;
             }
     }

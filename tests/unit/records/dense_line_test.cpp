@@ -100,6 +100,34 @@ protected:
     }
 };
 
+// The checker's own ground: what it works out from the logs never rules out
+// what happened (else no record could pass it). No progtool-records here.
+TEST(DenseLineTruthTest, TheLogsPossibleWritersOfEveryRunHoldItsTrueWriter) {
+    std::vector<Options> lines;
+    for (const std::uint32_t seed : {1u, 2u, 3u}) {
+        lines.push_back(dense_line(seed, 10, 2, 160));
+        lines.back().two_programs_in_one_folder = seed == 3;
+    }
+    for (int k = 0; k < static_cast<int>(Kind::Count); ++k) lines.push_back(dense_line(11, 10, 2, 150).only(static_cast<Kind>(k), 0.03));
+    for (const Options& o : lines) {
+        const World world = make_world(o);
+        const Writers writers = possible_writers(world);
+        std::vector<std::string> wrong;
+        std::size_t reads = 0;
+        for (const auto& [place, run] : world.runs) {
+            if (run.read < 0) continue;
+            ++reads;
+            const Step& read = world.adapters[run.adapter].steps[static_cast<std::size_t>(run.read)];
+            const auto w = writers.of.find(place);
+            if (w == writers.of.end() || w->second.count(read.by) == 0)
+                wrong.push_back(read.serial + " read at " + check_detail::shown(world, place) + ", written at " +
+                                check_detail::shown(world, read.by) + ": not among its possible writers");
+        }
+        EXPECT_GT(reads, 0u);
+        EXPECT_EQ(wrong.size(), 0u) << "seed " << o.seed << ", " << reads << " reads\n" << (wrong.empty() ? "" : wrong.front());
+    }
+}
+
 TEST_F(DenseLineTest, EveryCountWithinItsBoundsAndEveryLookupTrueOrItsDoubtNamed) {
     for (const std::uint32_t seed : {1u, 2u, 3u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -114,32 +142,37 @@ TEST_F(DenseLineTest, EveryCountWithinItsBoundsAndEveryLookupTrueOrItsDoubtNamed
     }
 }
 
-// Each kind alone, on a small line (the collisions of a dense line stay).
-TEST_F(DenseLineTest, EachKindAlone) {
-    struct Case {
-        const char* name;
-        Kind kind;
-        double rate;
-    };
-    const Case cases[] = {
-        {"own-failed-run-ruled-out-by-time", Kind::OwnFailedRuledOutByTime, 0.02},
-        {"verified-and-failed-in-one-second", Kind::VerifiedAndFailedSameSecond, 0.03},
-        {"failed-run-wrote-nothing-read-again", Kind::NothingWrittenReadAgain, 0.03},
-        {"two-failed-runs-in-one-second", Kind::TwoFailedSameSecond, 0.03},
-        {"given-twice-one-back-later", Kind::GivenTwiceOneBackLater, 0.03},
-        {"given-twice-decided-by-a-later-read", Kind::GivenTwiceDecidedLater, 0.03},
-        {"back-five-times", Kind::BackFiveTimes, 0.01},
-        {"clock-set-back-between-write-and-retry", Kind::ClockSetBack, 1},
-        {"retried-elsewhere-in-its-own-second", Kind::RetriedElsewhereSameSecond, 0.03},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Options o = dense_line(11, 10, 1, 150);
-        o.days = c.kind == Kind::ClockSetBack ? 2 : 1;
-        const World world = make_world(o.only(c.kind, c.rate));
-        judge(world, c.name, true);
-    }
+// Each kind alone, on a small line (the collisions of a dense line stay):
+// DenseKinds/DenseKindTest.HoldsAlone/NAME.
+struct KindCase {
+    const char* name;
+    Kind kind;
+    double rate;
+    int days;
+};
+
+void PrintTo(const KindCase& c, std::ostream* out) { *out << c.name; }
+
+class DenseKindTest : public DenseLineTest, public testing::WithParamInterface<KindCase> {};
+
+TEST_P(DenseKindTest, HoldsAlone) {
+    const KindCase& c = GetParam();
+    Options o = dense_line(11, 10, c.days, 150);
+    judge(make_world(o.only(c.kind, c.rate)), c.name, true);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    DenseKinds, DenseKindTest,
+    testing::Values(KindCase{"own_failed_run_ruled_out_by_time", Kind::OwnFailedRuledOutByTime, 0.02, 1},
+                    KindCase{"verified_and_failed_in_one_second", Kind::VerifiedAndFailedSameSecond, 0.03, 1},
+                    KindCase{"failed_run_wrote_nothing_read_again", Kind::NothingWrittenReadAgain, 0.03, 1},
+                    KindCase{"two_failed_runs_in_one_second", Kind::TwoFailedSameSecond, 0.03, 1},
+                    KindCase{"given_twice_one_back_later", Kind::GivenTwiceOneBackLater, 0.03, 1},
+                    KindCase{"given_twice_decided_by_a_later_read", Kind::GivenTwiceDecidedLater, 0.03, 1},
+                    KindCase{"back_five_times", Kind::BackFiveTimes, 0.01, 1},
+                    KindCase{"clock_set_back_between_write_and_retry", Kind::ClockSetBack, 1, 2},
+                    KindCase{"retried_elsewhere_in_its_own_second", Kind::RetriedElsewhereSameSecond, 0.03, 1}),
+    [](const testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DenseLineTest, TwoProgramsInOneFolder) {
     Options o = dense_line(12, 4, 1, 150);
