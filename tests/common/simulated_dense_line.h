@@ -71,7 +71,7 @@ private:
         std::size_t adapter = 0;
         OnReturn then = OnReturn::Plain;
     };
-    struct Aside {  // a landed write, its adapter read minutes later after a failed run elsewhere
+    struct Aside {  // a landed write, its adapter read a minute or two later after a failed run elsewhere
         int program = 0;
         std::size_t adapter = 0;
         std::int64_t due = 0;
@@ -381,7 +381,7 @@ private:
     }
 
     // After its last run verified, p runs an adapter that failed, then the one
-    // written minutes ago elsewhere: the failed run's time rules it out.
+    // written a minute or two ago elsewhere: the failed run's time rules it out.
     bool deliver_aside(int p, std::int64_t t) {
         const auto aside = std::find_if(asides_.begin(), asides_.end(),
                                         [&](const Aside& s) { return s.program == p && s.due <= t; });

@@ -32,7 +32,7 @@ namespace simulated_line {
 // rate per run so that a test can switch one on alone.
 enum class Kind {
     Plain,                     // failed runs retried at once or after an INIT, Enter pressed again, returns
-    OwnFailedRuledOutByTime,   // read minutes later right after a failed run elsewhere: not its writer
+    OwnFailedRuledOutByTime,   // read a minute or two later right after a failed run elsewhere: not its writer
     VerifiedAndFailedSameSecond,  // a New SN and another station's landed write in one second
     NothingWrittenReadAgain,   // a failed run that wrote nothing, its old SN read again at its station
     TwoFailedSameSecond,       // two landed writes in one second, both retried elsewhere

@@ -311,6 +311,26 @@ inline std::vector<std::string> compare_findings(const World& world, const std::
     return wrong;
 }
 
+// Two summaries of the same logs (the stations named in another order):
+// the same lines of what happened and the same totals, in any order.
+inline std::vector<std::string> compare_accounts(const std::string& one, const std::string& other) {
+    auto account = [](const std::string& summary) {
+        std::multiset<std::string> lines;
+        for (const std::string& line : check_detail::lines_of(summary))
+            if (line.rfind("programmed again: ", 0) == 0 || line.rfind("written, not verified: ", 0) == 0 ||
+                line.rfind("totals: ", 0) == 0 || line.rfind("  the logs cannot tell for ", 0) == 0)
+                lines.insert(line);
+        return lines;
+    };
+    const std::multiset<std::string> a = account(one), b = account(other);
+    std::vector<std::string> wrong;
+    for (const std::string& line : a)
+        if (b.count(line) < a.count(line)) wrong.push_back("only in the first order: " + line);
+    for (const std::string& line : b)
+        if (a.count(line) < b.count(line)) wrong.push_back("only in the other order: " + line);
+    return wrong;
+}
+
 // Every serial number each adapter carried, as asked for.
 inline std::vector<std::string> serials_carried(const World& world) {
     std::set<std::string> seen;

@@ -520,8 +520,9 @@ TEST_F(RecordsE2E, ASimulatedLinesRecordAndLookupTellItsTruth) {
 // A small dense simulated line (10 stations, 1-3 s between runs, every kind
 // of the dense line, two programs in one folder), judged as the unit step
 // judges it: the summary, the findings, the CSV, what the logs decide told
-// without doubt, one batch lookup of every serial number, and a few serial
-// numbers of adapters run more than once alone, the same as in the batch.
+// without doubt, the same account with the stations in the other order, one
+// batch lookup of every serial number, and a few serial numbers of adapters
+// run more than once alone, the same as in the batch.
 TEST_F(RecordsE2E, ADenseSimulatedLinesRecordAndLookupTellWhatItsLogsTell) {
     using namespace simulated_line;
     Options options = dense_line(5, 10, 1, 200);
@@ -544,6 +545,11 @@ TEST_F(RecordsE2E, ADenseSimulatedLinesRecordAndLookupTellWhatItsLogsTell) {
     EXPECT_EQ(joined(compare_findings(world, summary)), "");
     EXPECT_EQ(joined(compare_csv(world, read_file(dir / L"r.csv"), summary)), "");
     EXPECT_EQ(joined(compare_precision(world, summary).wrong), "");
+    std::wstring reversed;
+    for (auto s = world.stations.rbegin(); s != world.stations.rend(); ++s) reversed += ui::widen(*s) + L" ";
+    r = run_records(reversed, dir);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(joined(compare_accounts(summary, r.out)), "") << "the stations in the other order";
 
     r = look_up_every_serial(world, dir, stations);
     ASSERT_TRUE(r.finished);

@@ -45,7 +45,7 @@ protected:
 
     // The summary, the CSV and the lookups, each against the truth; the
     // doubt's figures on the test's output.
-    void judge(const World& world, const std::string& name, bool every_alone) {
+    void judge(const World& world, const std::string& name) {
         const std::vector<std::string> stations = write_world(world, name);
         std::vector<std::string> args = stations;
         args.insert(args.end(), {"--csv", (root_ / "r.csv").string()});
@@ -54,6 +54,10 @@ protected:
         EXPECT_EQ(joined(compare_summary(world, summary)), "") << "summary";
         EXPECT_EQ(joined(compare_findings(world, summary)), "") << "findings";
         EXPECT_EQ(joined(compare_csv(world, read(root_ / "r.csv"), summary)), "") << "CSV";
+        // The stations named in the other order: the same account.
+        args.assign(stations.rbegin(), stations.rend());
+        run(args);
+        EXPECT_EQ(joined(compare_accounts(summary, out_)), "") << "the stations in the other order";
         const Precision precision = compare_precision(world, summary);
         EXPECT_EQ(joined(precision.wrong), "") << "told with a doubt where the logs tell";
         const Totals totals = totals_of(summary);
@@ -80,13 +84,13 @@ protected:
         EXPECT_EQ(joined(compare_lookup(world, batch)), "") << "batch lookup";
 
         // Alone: every serial number of an adapter run more than once.
+        std::vector<int> runs(world.adapters.size());
+        for (const auto& [place, run] : world.runs) ++runs[run.adapter];
         std::set<std::string> alone;
-        for (const Adapter& a : world.adapters) {
-            if (a.steps.size() < 2 && !std::any_of(a.steps.begin(), a.steps.end(), [](const Step& s) { return s.written; }))
-                continue;
-            alone.insert(a.factory);
-            for (const Step& s : a.steps) alone.insert(s.serial);
-            if (!every_alone && alone.size() > 200) break;
+        for (std::size_t i = 0; i < world.adapters.size(); ++i) {
+            if (runs[i] < 2) continue;
+            alone.insert(world.adapters[i].factory);
+            for (const Step& s : world.adapters[i].steps) alone.insert(s.serial);
         }
         std::vector<std::string> wrong;
         for (const std::string& s : alone) {
@@ -138,7 +142,7 @@ TEST_F(DenseLineTest, EveryCountWithinItsBoundsAndEveryLookupTrueOrItsDoubtNamed
         ASSERT_GT(world.adapters_programmed(), 3000u);
         ASSERT_GT(world.written.size(), 50u);
         ASSERT_GT(world.again.size(), 50u);
-        judge(world, "dense-seed-" + std::to_string(seed), true);
+        judge(world, "dense-seed-" + std::to_string(seed));
     }
 }
 
@@ -153,12 +157,19 @@ struct KindCase {
 
 void PrintTo(const KindCase& c, std::ostream* out) { *out << c.name; }
 
-class DenseKindTest : public DenseLineTest, public testing::WithParamInterface<KindCase> {};
+class DenseKindTest : public DenseLineTest, public testing::WithParamInterface<KindCase> {
+protected:
+    void TearDown() override {
+        DenseLineTest::TearDown();
+        std::error_code left;  // the case's name holds a '/': its folder is one deeper
+        fs::remove(root_.parent_path(), left);
+    }
+};
 
 TEST_P(DenseKindTest, HoldsAlone) {
     const KindCase& c = GetParam();
     Options o = dense_line(11, 10, c.days, 150);
-    judge(make_world(o.only(c.kind, c.rate)), c.name, true);
+    judge(make_world(o.only(c.kind, c.rate)), c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -178,7 +189,7 @@ TEST_F(DenseLineTest, TwoProgramsInOneFolder) {
     Options o = dense_line(12, 4, 1, 150);
     o.two_programs_in_one_folder = true;
     o.only(Kind::Plain, 0.04);
-    judge(make_world(o), "two-programs-in-one-folder", true);
+    judge(make_world(o), "two-programs-in-one-folder");
 }
 
 }  // namespace
