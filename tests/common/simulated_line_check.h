@@ -311,15 +311,45 @@ inline std::vector<std::string> compare_findings(const World& world, const std::
     return wrong;
 }
 
+namespace check_detail {
+
+// A line with each list of alternatives "(A; B; C)" in one order, so that
+// two orders of the stations list them alike.
+inline std::string with_lists_sorted(std::string line) {
+    static const std::regex program(R"( \(location (\d+)\))"), list(R"(\(([^()]*; [^()]*)\))");
+    line = std::regex_replace(line, program, " [location $1]");
+    std::string out;
+    std::smatch m;
+    while (std::regex_search(line, m, list)) {
+        std::vector<std::string> items;
+        const std::string inside = m[1];
+        for (std::size_t at = 0;;) {
+            const std::size_t end = inside.find("; ", at);
+            items.push_back(inside.substr(at, end - at));
+            if (end == std::string::npos) break;
+            at = end + 2;
+        }
+        std::sort(items.begin(), items.end());
+        out += m.prefix().str() + "(";
+        for (std::size_t i = 0; i < items.size(); ++i) out += (i ? "; " : "") + items[i];
+        out += ")";
+        line = m.suffix().str();
+    }
+    return out + line;
+}
+
+}  // namespace check_detail
+
 // Two summaries of the same logs (the stations named in another order):
-// the same lines of what happened and the same totals, in any order.
+// the same lines of what happened and the same totals, in any order, each
+// list of alternatives in any order.
 inline std::vector<std::string> compare_accounts(const std::string& one, const std::string& other) {
     auto account = [](const std::string& summary) {
         std::multiset<std::string> lines;
         for (const std::string& line : check_detail::lines_of(summary))
             if (line.rfind("programmed again: ", 0) == 0 || line.rfind("written, not verified: ", 0) == 0 ||
                 line.rfind("totals: ", 0) == 0 || line.rfind("  the logs cannot tell for ", 0) == 0)
-                lines.insert(line);
+                lines.insert(check_detail::with_lists_sorted(line));
         return lines;
     };
     const std::multiset<std::string> a = account(one), b = account(other);
