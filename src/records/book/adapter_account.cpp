@@ -181,11 +181,12 @@ void AdapterAccount::resolve(const std::vector<SerialUse>& uses) {
     const std::vector<FailedRun> failed = possible_writers();
     std::multimap<std::uint32_t, const FailedRun*> active;  // failed runs whose span reached the number, by its end
     std::size_t next_failed = 0;
-    // The station's run before (past failed runs that changed nothing)
-    // decides where it gave or could have written the number: Enter pressed
-    // again, or a retry at once.
+    // The station's run before (past failed runs that changed nothing): one
+    // that gave the number decides where it came from (Enter pressed again);
+    // a failed one whose seconds hold it is the first guess (a retry at
+    // once), beside every other run that could have written it.
     std::vector<std::optional<SourceCandidate>> next_to(reading.size());
-    std::unordered_set<std::uint64_t> given_again;  // failed runs whose retry gave the number it wrote
+    std::vector<bool> forced(reading.size(), false);
     for (std::size_t k = 0; k < reading.size(); ++k) {
         const AccountRun& run = runs_[reading[k]];
         const std::uint32_t count = *run.old_count;
@@ -193,16 +194,14 @@ void AdapterAccount::resolve(const std::vector<SerialUse>& uses) {
         while (before && before->failed() && before->wrote_nothing) before = previous_of(*before);
         if (before && before->given && before->given->count == count) {
             next_to[k] = SourceCandidate{place_key(*before->given), false};
+            forced[k] = true;
         } else if (before && before->failed() && !before->wrote_nothing &&
                    wrote_nothing_.count(place_key(before->place)) == 0 && could_write(*before, count, true) &&
                    before->old_count != run.old_count) {
             next_to[k] = SourceCandidate{place_key(before->place), true};
-            // Its adapter carries the retry's "New SN" of that number: the one source of it.
-            if (run.given && run.given->count == count) given_again.insert(place_key(before->place));
         }
     }
     std::vector<SourceReader> readers;
-    std::vector<bool> forced;
     for (std::size_t k = 0; k < reading.size(); ++k) {
         const std::size_t i = reading[k];
         const AccountRun& run = runs_[i];
@@ -213,10 +212,14 @@ void AdapterAccount::resolve(const std::vector<SerialUse>& uses) {
         SourceReader reader{place_key(run.place), run.station, count, run.given.has_value(),
                             run.failed() && run.earliest.has_value() && !run.wrote_nothing &&
                                 wrote_nothing_.count(place_key(run.place)) == 0,
+                            run.given ? run.given->count : 0,
                             {}};
         if (next_to[k]) reader.candidates.push_back(*next_to[k]);
-        forced.push_back(!reader.candidates.empty());
-        if (reader.candidates.empty()) {
+        auto listed = [&](std::uint64_t key) {
+            return std::any_of(reader.candidates.begin(), reader.candidates.end(),
+                               [&](const SourceCandidate& c) { return c.key == key; });
+        };
+        if (!forced[k]) {
             // Every "New SN" of the number but its own and its station's later ones.
             const auto range = std::equal_range(uses_->begin(), uses_->end(), SerialUse{count, 0, 0},
                                                 [](const SerialUse& a, const SerialUse& b) { return a.count < b.count; });
@@ -227,13 +230,13 @@ void AdapterAccount::resolve(const std::vector<SerialUse>& uses) {
             for (const SerialUse& u : given) {
                 if (run.given && place_key(u) == place_key(*run.given)) continue;
                 if (file_station_[u.file] == run.station && place_key(u) > place_key(run.place)) continue;
-                reader.candidates.push_back(SourceCandidate{place_key(u), false});
+                if (!listed(place_key(u))) reader.candidates.push_back(SourceCandidate{place_key(u), false});
             }
             // Every failed run whose seconds hold it, but none of its station after it.
             std::vector<const FailedRun*> writers;
             for (auto a = active.lower_bound(count); a != active.end(); ++a) {
                 const FailedRun& f = *a->second;
-                if (place_key(f.place) == place_key(run.place) || given_again.count(place_key(f.place)) > 0) continue;
+                if (place_key(f.place) == place_key(run.place) || listed(place_key(f.place))) continue;
                 if (f.station == run.station && place_key(f.place) > place_key(run.place)) continue;
                 writers.push_back(&f);
             }
@@ -268,9 +271,12 @@ void AdapterAccount::resolve(const std::vector<SerialUse>& uses) {
             const RunPlace at{static_cast<std::uint32_t>(candidate.key >> 32), static_cast<std::uint32_t>(candidate.key)};
             link.sources.push_back(SerialSource{candidate.failed, *run.old_count, at.file, at.line});
         }
-        // A write no run of its station read: the logs show no nearer writer.
-        link.likely = !forced[k] && std::all_of(link.sources.begin(), link.sources.end(),
-                                                 [](const SerialSource& s) { return s.written; });
+        // Only failed runs could have written it, and not as its station's run
+        // right before: the logs show no nearer writer.
+        const bool retry = link.sources.size() == 1 && next_to[k] && next_to[k]->failed &&
+                           link.sources[0].key() == next_to[k]->key;
+        link.likely = !forced[k] && !retry &&
+                      std::all_of(link.sources.begin(), link.sources.end(), [](const SerialSource& s) { return s.written; });
         links_.push_back(std::move(link));
     }
     std::sort(links_.begin(), links_.end(),
@@ -367,7 +373,8 @@ void AdapterAccount::derive() {
         std::vector<std::uint64_t> writers;
         for (const SerialSource& s : link.sources)
             if (s.written) writers.push_back(s.key());
-        if (!writers.empty() && listed.emplace(writers, link.old_count).second) {
+        // A doubt is its own line: its sentence names this read.
+        if (!writers.empty() && (link.doubtful() || listed.emplace(writers, link.old_count).second)) {
             WrittenInFailedRun w{{}, link.old_count, link.reader, k};
             for (const SerialSource& s : link.sources)
                 if (s.written) w.failed.push_back(RunPlace{s.file, s.line});
