@@ -65,7 +65,7 @@ protected:
                   << world.runs.size() << " runs, " << world.written.size() << " written, " << world.again.size()
                   << " again; " << precision.runs_read << " runs read a number some run wrote, "
                   << precision.must_tell << " of them decided by the logs; " << precision.doubtful_lines
-                  << " doubtful lines";
+                  << " doubtful lines naming " << precision.doubtful_places << " places";
         if (totals.bounds)
             std::cout << "; cannot tell for " << totals.bounds->runs << " runs, bounds' widths: adapters "
                       << totals.bounds->adapters_high - totals.bounds->adapters_low << ", again "
