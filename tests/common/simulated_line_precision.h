@@ -204,7 +204,12 @@ inline Precision compare_precision(const World& world, const std::string& summar
         const Place& writer = *w.begin();
         for (const std::vector<Place>& said : doubts)
             if (names(said, writer) && names(said, r)) {
-                p.wrong.push_back("the logs tell it, a doubt is named: read at " + shown(world, r) +
+                const auto run = world.runs.find(r);
+                const std::string serial =
+                    run == world.runs.end() || run->second.read < 0
+                        ? std::string()
+                        : world.adapters[run->second.adapter].steps[static_cast<std::size_t>(run->second.read)].serial + " ";
+                p.wrong.push_back("the logs tell it, a doubt is named: " + serial + "read at " + shown(world, r) +
                                   ", written only by the run at " + shown(world, writer));
                 break;
             }

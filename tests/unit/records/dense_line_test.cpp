@@ -132,6 +132,21 @@ TEST(DenseLineTruthTest, TheLogsPossibleWritersOfEveryRunHoldItsTrueWriter) {
     }
 }
 
+// Two programs of one folder are named "S1 (location 289)": their places are the folder's.
+TEST(DenseLineTruthTest, AProgramOfAFolderIsReadAsItsFolder) {
+    World world;
+    world.stations = {"S1", "S2"};
+    const std::string one = "written, not verified: VEK712DEABB likely written by one of 2 failed runs, the logs "
+                            "cannot tell which (station S1 (location 289), /l/S1/logs/a.log line 2; station S1 "
+                            "(location 290), S1\\logs\\b.log line 7), read as the old SN at station S2, S2/logs/c.log line 3";
+    const std::string other = "written, not verified: VEK712DEABB likely written by one of 2 failed runs, the logs "
+                              "cannot tell which (station S1 (location 290), S1\\logs\\b.log line 7; station S1 "
+                              "(location 289), /l/S1/logs/a.log line 2), read as the old SN at station S2, S2/logs/c.log line 3";
+    EXPECT_EQ(check_detail::places_in(world, one),
+              (std::vector<Place>{{0, "a.log", 2}, {0, "b.log", 7}, {1, "c.log", 3}}));
+    EXPECT_EQ(check_detail::with_lists_sorted(one), check_detail::with_lists_sorted(other));
+}
+
 TEST_F(DenseLineTest, EveryCountWithinItsBoundsAndEveryLookupTrueOrItsDoubtNamed) {
     for (const std::uint32_t seed : {1u, 2u, 3u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
