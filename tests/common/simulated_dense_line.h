@@ -20,6 +20,7 @@
 #include "log_format.h"
 #include "seconds_count.h"
 #include "simulated_line_parts.h"
+#include "simulated_line_world.h"
 
 namespace simulated_line {
 

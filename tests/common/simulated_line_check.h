@@ -4,11 +4,11 @@
 // one of its alternatives, and alternatives that did not happen are allowed.
 // A certain "programmed again" or "written, not verified" line must be true,
 // and every true event must be in some line. The totals are exact unless a
-// bounds line follows them; then the truth lies within the bounds. Places
-// are compared by station folder, file name and line, whatever the folders;
-// a station named "S1 (location 289)" is a program of the folder S1.
-// compare_precision (simulated_line_precision.h) keeps "cannot tell"
-// everywhere from passing.
+// bounds line follows them; then the truth lies within the bounds. The
+// findings, and the account whatever the stations' order, here too; the CSV
+// and the lookups in simulated_line_csv_check.h and
+// simulated_line_lookup_check.h, included here. compare_precision
+// (simulated_line_precision.h) keeps "cannot tell" everywhere from passing.
 #pragma once
 
 #include <algorithm>
@@ -20,65 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "simulated_line.h"
+#include "simulated_line_csv_check.h"
+#include "simulated_line_lookup_check.h"
+#include "simulated_line_places.h"
 
 namespace simulated_line {
-
-namespace check_detail {
-
-inline std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-inline bool doubtful(const std::string& line) {
-    return line.find("the logs cannot tell") != std::string::npos || line.find(" likely ") != std::string::npos;
-}
-
-// "S1 (location 289)" -> the folder's index.
-inline int folder_of(const World& world, std::string station) {
-    static const std::regex program(R"( \(location \d+\)$)");
-    station = std::regex_replace(station, program, "");
-    return static_cast<int>(std::find(world.stations.begin(), world.stations.end(), station) - world.stations.begin());
-}
-
-inline std::string file_name(const std::string& path) { return path.substr(path.find_last_of("/\\") + 1); }
-
-// "station S1 (location 289), …/2030-03-04-06-00-00.log line 7" -> the place.
-inline std::vector<Place> places_in(const World& world, const std::string& text) {
-    static const std::regex place(R"(station ([^,;]+), (\S+) line (\d+))");
-    std::vector<Place> found;
-    for (auto m = std::sregex_iterator(text.begin(), text.end(), place); m != std::sregex_iterator(); ++m)
-        found.push_back(Place{folder_of(world, (*m)[1]), file_name((*m)[2]), std::stoi((*m)[3])});
-    return found;
-}
-
-inline std::string shown(const World& world, const Place& p) {
-    const std::string station =
-        p.station < static_cast<int>(world.stations.size()) ? world.stations[static_cast<std::size_t>(p.station)] : "?";
-    return station + " " + p.file + " line " + std::to_string(p.line);
-}
-
-// The run whose "Old SN" or "New SN" line is at p.
-inline const RunTruth* run_at(const World& world, const Place& p) {
-    auto r = world.runs.find(p);
-    if (r == world.runs.end()) r = world.runs.find(Place{p.station, p.file, p.line - 1});
-    return r == world.runs.end() ? nullptr : &r->second;
-}
-
-inline std::size_t number(const std::string& digits) {
-    std::string plain;
-    for (const char c : digits)
-        if (c != ',') plain += c;
-    return std::stoul(plain);
-}
-
-}  // namespace check_detail
 
 // The totals line and the bounds line after it, where the logs cannot tell.
 struct Totals {
@@ -211,89 +157,6 @@ inline std::vector<std::string> compare_summary(const World& world, const std::s
     return wrong;
 }
 
-// The CSV's rows (RFC 4180: quoted fields, CR LF), the header first.
-inline std::vector<std::vector<std::string>> csv_rows(const std::string& csv) {
-    std::vector<std::vector<std::string>> rows(1);
-    std::string field;
-    bool quoted = false;
-    for (std::size_t i = 0; i < csv.size(); ++i) {
-        const char c = csv[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < csv.size() && csv[i + 1] == '"') field += '"', ++i;
-            else if (c == '"') quoted = false;
-            else field += c;
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            rows.back().push_back(field), field.clear();
-        } else if (c == '\n') {
-            rows.back().push_back(field), field.clear();
-            rows.emplace_back();
-        } else if (c != '\r') {
-            field += c;
-        }
-    }
-    if (rows.back().empty()) rows.pop_back();
-    return rows;
-}
-
-// Each CSV row without a note against the run's truth (its result and
-// replaced_by); each note a sentence the summary says too.
-inline std::vector<std::string> compare_csv(const World& world, const std::string& csv, const std::string& summary) {
-    using namespace check_detail;
-    std::set<Place> again_by;
-    for (const AgainTruth& a : world.again) again_by.insert(a.by);
-    std::vector<std::string> wrong;
-    const auto rows = csv_rows(csv);
-    for (std::size_t i = 1; i < rows.size(); ++i) {
-        const std::vector<std::string>& row = rows[i];
-        if (row.size() != 13) {
-            wrong.push_back("CSV row " + std::to_string(i) + ": " + std::to_string(row.size()) + " fields");
-            continue;
-        }
-        const std::string& note = row[12];
-        if (!note.empty()) {
-            if (summary.find(note) == std::string::npos) wrong.push_back("CSV note the summary does not say: " + note);
-            continue;
-        }
-        const Place at{folder_of(world, row[0]), file_name(row[1]), std::stoi(row[4])};
-        const auto run = world.runs.find(at);
-        if (run == world.runs.end()) {
-            wrong.push_back("CSV row of no run: " + shown(world, at));
-            continue;
-        }
-        const Adapter& adapter = world.adapters[run->second.adapter];
-        const std::size_t step = static_cast<std::size_t>(run->second.step);
-        // What the adapter got next: the serial number after this one, or
-        // the next one a run verified (both are what it got then).
-        std::set<std::string> next;
-        if (run->second.step >= 0 && step + 1 < adapter.steps.size()) {
-            next.insert(adapter.steps[step + 1].serial);
-            for (std::size_t k = step + 1; k < adapter.steps.size(); ++k)
-                if (!adapter.steps[k].written) {
-                    next.insert(adapter.steps[k].serial);
-                    break;
-                }
-        }
-        std::string result = "no new SN";
-        if (run->second.step < 0) {
-            next = {""};
-        } else if (adapter.steps[step].written) {
-            result = "written, not verified";
-            if (step + 1 < adapter.steps.size()) next = {adapter.steps[step + 1].serial};  // its retry's
-        } else if (!next.empty()) {
-            result = "replaced";
-        } else {
-            result = again_by.count(Place{at.station, at.file, at.line + 1}) ? "programmed again" : "programmed";
-        }
-        if (next.empty()) next.insert("");
-        if (row[9] != result || next.count(row[11]) == 0)
-            wrong.push_back("CSV at " + shown(world, at) + ": " + row[9] + ", replaced by '" + row[11] + "'; true: " +
-                            result + ", replaced by '" + *next.rbegin() + "'");
-    }
-    return wrong;
-}
-
 // The headline's findings a simulated line can check: no more clocks set
 // back than were (one that leaves its files' spans apart may go unseen), and
 // no old serial number that no log gives inside the logs' span (every number
@@ -359,92 +222,6 @@ inline std::vector<std::string> compare_accounts(const std::string& one, const s
     for (const std::string& line : b)
         if (a.count(line) < b.count(line)) wrong.push_back("only in the other order: " + line);
     return wrong;
-}
-
-// Every serial number each adapter carried, as asked for.
-inline std::vector<std::string> serials_carried(const World& world) {
-    std::set<std::string> seen;
-    std::vector<std::string> serials;
-    for (const Adapter& a : world.adapters) {
-        if (seen.insert(a.factory).second) serials.push_back(a.factory);
-        for (const Step& s : a.steps)
-            if (seen.insert(s.serial).second) serials.push_back(s.serial);
-    }
-    return serials;
-}
-
-// A lookup's answer, serial number by serial number: its lines as printed.
-inline std::map<std::string, std::string> lookup_answers(const std::string& answer) {
-    std::map<std::string, std::string> blocks;
-    std::string serial;
-    for (const std::string& line : check_detail::lines_of(answer)) {
-        if (line.empty()) continue;
-        if (line[0] != ' ' && line.rfind("unreadable: ", 0) != 0) serial = line.substr(0, line.find(':'));
-        blocks[serial] += line + "\n";
-    }
-    return blocks;
-}
-
-// A lookup's answer (of one or many serial numbers) against the truth: each
-// adapter that carried the number must have its chain among those printed;
-// where no line names a doubt (a line that is neither a run's nor a chain),
-// exactly the true chains.
-inline std::vector<std::string> compare_lookup(const World& world, const std::string& answer) {
-    using namespace check_detail;
-    std::map<std::string, std::set<std::string>> truth;  // serial -> chains of the adapters that carried it
-    for (const Adapter& a : world.adapters) {
-        const std::string chain = chain_of(a);
-        truth[a.factory].insert(chain);
-        for (const Step& s : a.steps) truth[s.serial].insert(chain);
-    }
-    std::vector<std::string> wrong;
-    for (const auto& [serial, block] : lookup_answers(answer)) {
-        const auto t = truth.find(serial);
-        if (t == truth.end()) continue;
-        std::set<std::string> chains;
-        bool doubt = false;
-        for (const std::string& line : lines_of(block)) {
-            if (line[0] != ' ') continue;
-            if (line.rfind("  chain: ", 0) == 0) chains.insert(line.substr(9));
-            else if (line.rfind("  station ", 0) != 0) doubt = true;  // what the logs cannot tell, or only make likely
-        }
-        std::string got;
-        for (const std::string& c : chains) got += "\n    said: " + c;
-        for (const std::string& chain : t->second)
-            if (chains.count(chain) == 0) wrong.push_back(serial + ": chain not said: " + chain + got);
-        if (!doubt && chains != t->second)
-            for (const std::string& chain : chains)
-                if (t->second.count(chain) == 0) wrong.push_back(serial + ": chain said, no doubt named, not true: " + chain);
-    }
-    return wrong;
-}
-
-// The same serial numbers' answers alone and in a batch: the same text.
-inline std::vector<std::string> compare_alone(const std::string& batch, const std::string& alone) {
-    std::vector<std::string> wrong;
-    const std::map<std::string, std::string> in_batch = lookup_answers(batch);
-    for (const auto& [serial, block] : lookup_answers(alone)) {
-        const auto b = in_batch.find(serial);
-        if (b == in_batch.end()) wrong.push_back(serial + ": answered alone, not in the batch");
-        else if (b->second != block) wrong.push_back(serial + ": alone\n" + block + "  in the batch\n" + b->second);
-    }
-    return wrong;
-}
-
-}  // namespace simulated_line
-
-namespace simulated_line {
-
-// The truth as text, to keep beside a world's logs and compare by hand:
-// each adapter's chain, each write that landed, each run programmed again.
-inline std::string truth_text(const World& world) {
-    using check_detail::shown;
-    std::string text;
-    for (const Adapter& a : world.adapters) text += "chain: " + chain_of(a) + "\n";
-    for (const WrittenTruth& w : world.written) text += "written: " + w.serial + " by " + shown(world, w.failed) + "\n";
-    for (const AgainTruth& a : world.again)
-        text += "programmed again: " + shown(world, a.replaced) + " replaced by " + shown(world, a.by) + "\n";
-    return text;
 }
 
 }  // namespace simulated_line

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "log_format.h"
+#include "simulated_line_world.h"
 
 namespace simulated_line {
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "simulated_line.h"
-#include "simulated_line_check.h"
+#include "simulated_line_places.h"
 
 namespace simulated_line {
 
@@ -173,6 +173,7 @@ struct Precision {
     std::size_t runs_read = 0;     // runs whose old serial number some run may have written
     std::size_t must_tell = 0;     // of them, those the logs decide
     std::size_t doubtful_lines = 0;
+    std::size_t doubtful_places = 0;  // the places the doubtful lines name
 };
 
 inline Precision compare_precision(const World& world, const std::string& summary) {
@@ -187,6 +188,9 @@ inline Precision compare_precision(const World& world, const std::string& summar
     for (const std::string& line : check_detail::lines_of(summary))
         if (check_detail::doubtful(line)) doubts.push_back(check_detail::places_in(world, line));
     p.doubtful_lines = doubts.size();
+    std::set<Place> named;
+    for (const std::vector<Place>& said : doubts) named.insert(said.begin(), said.end());
+    p.doubtful_places = named.size();
     auto names = [&](const std::vector<Place>& said, const Place& run) {
         const Place new_line{run.station, run.file, run.line + 1};
         return std::find(said.begin(), said.end(), run) != said.end() ||
@@ -200,7 +204,12 @@ inline Precision compare_precision(const World& world, const std::string& summar
         const Place& writer = *w.begin();
         for (const std::vector<Place>& said : doubts)
             if (names(said, writer) && names(said, r)) {
-                p.wrong.push_back("the logs tell it, a doubt is named: read at " + shown(world, r) +
+                const auto run = world.runs.find(r);
+                const std::string serial =
+                    run == world.runs.end() || run->second.read < 0
+                        ? std::string()
+                        : world.adapters[run->second.adapter].steps[static_cast<std::size_t>(run->second.read)].serial + " ";
+                p.wrong.push_back("the logs tell it, a doubt is named: " + serial + "read at " + shown(world, r) +
                                   ", written only by the run at " + shown(world, writer));
                 break;
             }

@@ -65,7 +65,7 @@ protected:
                   << world.runs.size() << " runs, " << world.written.size() << " written, " << world.again.size()
                   << " again; " << precision.runs_read << " runs read a number some run wrote, "
                   << precision.must_tell << " of them decided by the logs; " << precision.doubtful_lines
-                  << " doubtful lines";
+                  << " doubtful lines naming " << precision.doubtful_places << " places";
         if (totals.bounds)
             std::cout << "; cannot tell for " << totals.bounds->runs << " runs, bounds' widths: adapters "
                       << totals.bounds->adapters_high - totals.bounds->adapters_low << ", again "
@@ -130,6 +130,21 @@ TEST(DenseLineTruthTest, TheLogsPossibleWritersOfEveryRunHoldItsTrueWriter) {
         EXPECT_GT(reads, 0u);
         EXPECT_EQ(wrong.size(), 0u) << "seed " << o.seed << ", " << reads << " reads\n" << (wrong.empty() ? "" : wrong.front());
     }
+}
+
+// Two programs of one folder are named "S1 (location 289)": their places are the folder's.
+TEST(DenseLineTruthTest, AProgramOfAFolderIsReadAsItsFolder) {
+    World world;
+    world.stations = {"S1", "S2"};
+    const std::string one = "written, not verified: VEK712DEABB likely written by one of 2 failed runs, the logs "
+                            "cannot tell which (station S1 (location 289), /l/S1/logs/a.log line 2; station S1 "
+                            "(location 290), S1\\logs\\b.log line 7), read as the old SN at station S2, S2/logs/c.log line 3";
+    const std::string other = "written, not verified: VEK712DEABB likely written by one of 2 failed runs, the logs "
+                              "cannot tell which (station S1 (location 290), S1\\logs\\b.log line 7; station S1 "
+                              "(location 289), /l/S1/logs/a.log line 2), read as the old SN at station S2, S2/logs/c.log line 3";
+    EXPECT_EQ(check_detail::places_in(world, one),
+              (std::vector<Place>{{0, "a.log", 2}, {0, "b.log", 7}, {1, "c.log", 3}}));
+    EXPECT_EQ(check_detail::with_lists_sorted(one), check_detail::with_lists_sorted(other));
 }
 
 TEST_F(DenseLineTest, EveryCountWithinItsBoundsAndEveryLookupTrueOrItsDoubtNamed) {
