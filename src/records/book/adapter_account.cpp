@@ -271,11 +271,8 @@ void AdapterAccount::resolve(const std::vector<SerialUse>& uses) {
             const RunPlace at{static_cast<std::uint32_t>(candidate.key >> 32), static_cast<std::uint32_t>(candidate.key)};
             link.sources.push_back(SerialSource{candidate.failed, *run.old_count, at.file, at.line});
         }
-        // Only failed runs could have written it, and not as its station's run
-        // right before: the logs show no nearer writer.
-        const bool retry = link.sources.size() == 1 && next_to[k] && next_to[k]->failed &&
-                           link.sources[0].key() == next_to[k]->key;
-        link.likely = !forced[k] && !retry &&
+        // Several failed runs, and nothing else, could have written it.
+        link.likely = link.sources.size() > 1 &&
                       std::all_of(link.sources.begin(), link.sources.end(), [](const SerialSource& s) { return s.written; });
         links_.push_back(std::move(link));
     }

@@ -37,13 +37,12 @@ struct ReadLink {
     std::optional<SerialUse> reader_given;
     // One source: the logs tell. Several: any one of them, the logs cannot tell which.
     std::vector<SerialSource> sources;
-    // Written by a failed run of another station in the same seconds: the
-    // logs show no nearer writer.
+    // Only failed runs, several, could have written it.
     bool likely = false;
     // The source the counts take (the first reading that fits): what a
     // failed run among several is shown to have written.
     std::size_t preferred = 0;
-    bool doubtful() const { return likely || sources.size() > 1; }
+    bool doubtful() const { return sources.size() > 1; }
 };
 
 struct Replacement {

@@ -60,7 +60,11 @@ void write_run_links(const RecordBook& book, std::ostream& out) {
         }
         out << "written, not verified: " << serial_text(w.written) << " by the run at station "
             << station_of(book, w.failed[0].file) << ", " << run_place(book, w.failed[0])
-            << " (no \"New SN\"), read as the old SN at " << run_place(book, w.retry) << "\n";
+            << " (no \"New SN\"), read as the old SN at "
+            << (book.files()[w.retry.file].station == book.files()[w.failed[0].file].station
+                    ? std::string()
+                    : "station " + station_of(book, w.retry.file) + ", ")
+            << run_place(book, w.retry) << "\n";
     }
     for (const UnknownOldSerial& u : account.unknown_old_serials())
         if (!u.inside_span) write_unknown_old_serial(book, u, out);
