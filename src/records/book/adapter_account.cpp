@@ -382,7 +382,12 @@ void AdapterAccount::derive() {
         if (replaced.empty()) continue;
         for (const SerialUse& u : replaced) replaced_at_.emplace(place_key(u), replacements_.size());
         again_at_.emplace(place_key(*reader->given), replacements_.size());
-        replacements_.push_back(Replacement{replaced, *reader->given, k, doubt_of(link)});
+        // Named in the order of stations' and files' names, whatever order the stations were given in.
+        std::vector<SerialUse> named = replaced;
+        std::sort(named.begin(), named.end(), [&](const SerialUse& a, const SerialUse& b) {
+            return rank_key(a.file, a.line) < rank_key(b.file, b.line);
+        });
+        replacements_.push_back(Replacement{std::move(named), *reader->given, k, doubt_of(link)});
     }
 }
 
@@ -412,14 +417,22 @@ RunFate AdapterAccount::fate(const AdapterRecord& record) const {
         // Which adapter it was, when the logs cannot tell: its own read's doubt.
         if (const ReadLink* own = link_of(RunPlace{record.file, record.old_serial_line}); own && !fate.doubt)
             fate.doubt = doubt_of(*own);
-        // What the adapter got next: the retry's new serial number, or what it wrote in turn.
-        for (const std::size_t k : readers->second) {
-            const AccountRun* reader = run_at(links_[k].reader);
-            if (const auto next = reader ? output_of(*reader) : std::nullopt) {
+        // What the adapter got next: a retry's new serial number, else what a
+        // failed retry wrote in turn (with that write's doubt: other runs may
+        // have written what was read next, or it may have written nothing).
+        for (const bool verified : {true, false})
+            for (const std::size_t k : readers->second) {
+                const AccountRun* reader = run_at(links_[k].reader);
+                if (!reader || reader->given.has_value() != verified) continue;
+                const auto next = output_of(*reader);
+                if (!next) continue;
                 fate.replaced_by = next->count;
-                break;
+                if (!verified && !fate.doubt)
+                    if (const auto onward = readers_of_.find({next->key(), next->count}); onward != readers_of_.end())
+                        for (const std::size_t j : onward->second)
+                            if (links_[j].doubtful()) fate.doubt = &links_[j];
+                return fate;
             }
-        }
         return fate;
     }
     if (const auto by = replaced_at_.find(key); by != replaced_at_.end()) {

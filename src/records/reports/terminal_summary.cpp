@@ -40,15 +40,13 @@ void write_run_links(const RecordBook& book, std::ostream& out) {
     const AdapterAccount& account = book.account();
     const FilePlace where = book_file_place(book);
     for (const Replacement& r : account.replacements()) {
-        // Said as the doubt alone: "replaced by" would name one source as certain.
-        if (r.perhaps() && r.doubt) {
-            out << "programmed again: " << doubt_text(*r.doubt, where) << "\n";
-            continue;
-        }
-        out << "programmed again: " << serial_text(r.replaced[0].count) << " (station "
-            << station_of(book, r.replaced[0].file) << ", " << use_place(book, r.replaced[0]) << ") replaced by "
-            << serial_text(r.by.count) << " (station " << station_of(book, r.by.file) << ", " << use_place(book, r.by)
-            << ")";
+        // Where the logs cannot tell, every serial number it may have replaced, then the doubt.
+        out << "programmed again: " << (r.replaced.size() > 1 ? "one of " : "");
+        for (std::size_t i = 0; i < r.replaced.size(); ++i)
+            out << (i ? ", " : "") << serial_text(r.replaced[i].count) << " (station " << station_of(book, r.replaced[i].file)
+                << ", " << use_place(book, r.replaced[i]) << ")";
+        out << " replaced by " << serial_text(r.by.count) << " (station " << station_of(book, r.by.file) << ", "
+            << use_place(book, r.by) << ")";
         if (r.doubt) out << "; " << doubt_text(*r.doubt, where);
         out << "\n";
     }
