@@ -185,8 +185,14 @@ inline Precision compare_precision(const World& world, const std::string& summar
 
     Precision p;
     std::vector<std::vector<Place>> doubts;
-    for (const std::string& line : check_detail::lines_of(summary))
-        if (check_detail::doubtful(line)) doubts.push_back(check_detail::places_in(world, line));
+    for (const std::string& line : check_detail::lines_of(summary)) {
+        if (!check_detail::doubtful(line)) continue;
+        // A replacement's doubt is the sentence after it: which number it replaced
+        // may be open while the run that read it is told.
+        const std::size_t sentence = line.rfind("programmed again: ", 0) == 0 ? line.find(") replaced by ") : std::string::npos;
+        const std::size_t doubt = sentence == std::string::npos ? std::string::npos : line.find("; ", sentence);
+        doubts.push_back(check_detail::places_in(world, doubt == std::string::npos ? line : line.substr(doubt + 2)));
+    }
     p.doubtful_lines = doubts.size();
     std::set<Place> named;
     for (const std::vector<Place>& said : doubts) named.insert(said.begin(), said.end());
