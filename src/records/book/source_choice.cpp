@@ -6,10 +6,13 @@
 
 namespace {
 
-// A group is read whole up to this many steps; a larger one (logs copied
+// A group is read up to this many steps in all; a larger one (logs copied
 // into a second folder, a clock that repeats an hour of numbers at ten
 // stations) keeps every candidate and wide bounds rather than run for hours.
-constexpr std::uint64_t kMostSteps = 2'000'000;
+constexpr std::uint64_t kMostSteps = 4'000'000;
+// One search for a reading that makes a given choice: past this many steps
+// the choice is kept possible rather than proved impossible.
+constexpr std::uint64_t kStepsPerSearch = 20'000;
 
 class Groups {
 public:
@@ -29,7 +32,10 @@ private:
     std::vector<std::size_t> parent_;
 };
 
-// One group of readers that share writers, read whole.
+// One group of readers that share writers, read whole: a reading that fits
+// is searched for first (the preferred one: each reader's candidates in
+// their order), then, for every choice no reading found so far makes, one
+// that makes it. The bounds follow from what each reader may have read.
 class GroupReading {
 public:
     GroupReading(const std::vector<SourceReader>& all, const std::vector<std::size_t>& members, SourceChoices& out)
@@ -48,110 +54,210 @@ public:
                 }
                 slots_[i].push_back(at->second);
             }
-        slot_users_.assign(slot_count_, 0);
-        slot_verified_.assign(slot_count_, 0);
-        slot_count_read_.assign(slot_count_, 0);
         own_slot_.assign(members_.size(), -1);
         for (std::size_t i = 0; i < members_.size(); ++i)
             if (const auto s = slot_of.find(reader(i).key); s != slot_of.end()) own_slot_[i] = static_cast<int>(s->second);
-        possible_.assign(members_.size(), std::vector<bool>());
+        possible_.resize(members_.size());
         for (std::size_t i = 0; i < members_.size(); ++i) possible_[i].assign(reader(i).candidates.size(), false);
         none_seen_.assign(members_.size(), false);
+        changer_.resize(slot_count_);
+        again_.resize(members_.size());
     }
 
     void read() {
-        if (!walk(0)) {
-            loose();
-            return;
+        // The fewest runs from no log read that let a reading fit.
+        for (none_budget_ = 0;; ++none_budget_) {
+            const Outcome found = search();
+            if (found == Outcome::Found) break;
+            if (found == Outcome::TooLarge || none_budget_ == members_.size()) {
+                loose();
+                return;
+            }
+        }
+        const std::vector<int> preferred = choice_;
+        std::uint64_t point_again = 0, point_written = 0;
+        settle_counts(point_again, point_written);
+        std::vector<bool> preferred_again(members_.size());
+        for (std::size_t i = 0; i < members_.size(); ++i) preferred_again[i] = again_[i] == 1;
+        mark();
+        for (std::size_t i = 0; i < members_.size(); ++i) {
+            const int last = static_cast<int>(reader(i).candidates.size());
+            for (int c = -1; c < last; ++c) {
+                if (c < 0 ? none_seen_[i] || none_budget_ == 0 : possible_[i][static_cast<std::size_t>(c)]) continue;
+                forced_reader_ = static_cast<int>(i), forced_choice_ = c;
+                const Outcome found = search();
+                forced_reader_ = -1;
+                if (found == Outcome::TooLarge && steps_ > kMostSteps) {
+                    loose();
+                    return;
+                }
+                if (found == Outcome::Found) {
+                    mark();
+                } else if (found == Outcome::TooLarge) {
+                    // Not shown to be impossible in its share of steps: kept possible.
+                    if (c < 0) {
+                        none_seen_[i] = true;
+                    } else {
+                        possible_[i][static_cast<std::size_t>(c)] = true;
+                    }
+                }
+            }
         }
         for (std::size_t i = 0; i < members_.size(); ++i) {
             SourceAnswer& a = out_.answers[members_[i]];
             for (std::size_t c = 0; c < possible_[i].size(); ++c)
                 if (possible_[i][c]) a.possible.push_back(c);
             a.none_possible = none_seen_[i];
-            a.preferred = best_choice_[i];
-            a.again = best_again_[i];
+            a.preferred = preferred[i];
+            a.again = preferred_again[i];
             if (a.possible.size() + (a.none_possible ? 1 : 0) > 1) ++out_.undecided;
         }
-        out_.programmed_again.add(again_lo_, again_point_, again_hi_);
-        out_.written.add(written_lo_, written_point_, written_hi_);
+        bounds(point_again, point_written);
     }
 
 private:
+    enum class Outcome { Found, None, TooLarge };
+
     const SourceReader& reader(std::size_t i) const { return all_[members_[i]]; }
 
-    // False when the group is too large to read whole.
-    bool walk(std::size_t i) {
-        if (++steps_ > kMostSteps) return false;
-        if (nones_ > best_nones_) return true;
-        if (i == members_.size()) {
-            leaf();
-            return true;
+    Outcome search() {
+        search_steps_ = 0;
+        slot_users_.assign(slot_count_, 0);
+        slot_verified_.assign(slot_count_, 0);
+        slot_count_read_.assign(slot_count_, 0);
+        slot_changers_.assign(slot_count_, 0);
+        std::fill(choice_.begin(), choice_.end(), -1);
+        assigned_.assign(members_.size(), false);
+        nones_ = 0;
+        return walk(0);
+    }
+
+    // Reader I takes slot S (or gives it back: STEP -1); false when an
+    // adapter's number would be changed twice. A reader changes its
+    // adapter's number when it is verified or when another reader took its
+    // write, so taking a failed reader's slot makes that reader a changer.
+    bool take(std::size_t i, std::size_t s, int step) {
+        bool fits = true;
+        slot_users_[s] = static_cast<std::uint32_t>(static_cast<int>(slot_users_[s]) + step);
+        const int writer = slot_reader_[s];
+        if (writer >= 0 && assigned_[static_cast<std::size_t>(writer)] && choice_[static_cast<std::size_t>(writer)] >= 0 &&
+            !reader(static_cast<std::size_t>(writer)).verified &&
+            ((step > 0 && slot_users_[s] == 1) || (step < 0 && slot_users_[s] == 0))) {
+            const std::size_t t = slots_[static_cast<std::size_t>(writer)][static_cast<std::size_t>(choice_[static_cast<std::size_t>(writer)])];
+            slot_changers_[t] = static_cast<std::uint32_t>(static_cast<int>(slot_changers_[t]) + step);
+            fits = slot_changers_[t] <= 1;
         }
+        const bool changer = reader(i).verified || (reader(i).may_write && own_slot_[i] >= 0 && slot_users_[own_slot_[i]] > 0);
+        if (changer) {
+            slot_changers_[s] = static_cast<std::uint32_t>(static_cast<int>(slot_changers_[s]) + step);
+            fits = fits && slot_changers_[s] <= 1;
+        }
+        return fits;
+    }
+
+    Outcome walk(std::size_t i) {
+        if (++steps_ > kMostSteps || ++search_steps_ > kStepsPerSearch) return Outcome::TooLarge;
+        if (i == members_.size()) return fits() ? Outcome::Found : Outcome::None;
         const SourceReader& r = reader(i);
+        const bool forced = forced_reader_ == static_cast<int>(i);
         for (std::size_t c = 0; c < r.candidates.size(); ++c) {
+            if (forced && forced_choice_ != static_cast<int>(c)) continue;
             const std::size_t s = slots_[i][c];
             // A failed run wrote one number; a verified run changed the number it read.
             if (slot_failed_[s] && slot_users_[s] > 0 && slot_count_read_[s] != r.count) continue;
             if (r.verified && slot_verified_[s] > 0) continue;
-            ++slot_users_[s];
+            choice_[i] = static_cast<int>(c);
+            assigned_[i] = true;
+            const std::uint32_t count_before = slot_count_read_[s];
             slot_count_read_[s] = r.count;
             if (r.verified) ++slot_verified_[s];
-            choice_[i] = static_cast<int>(c);
-            const bool whole = walk(i + 1);
-            --slot_users_[s];
+            Outcome next = Outcome::None;
+            if (take(i, s, +1)) next = walk(i + 1);
+            if (next == Outcome::Found) return next;
+            take(i, s, -1);
             if (r.verified) --slot_verified_[s];
-            if (!whole) return false;
+            slot_count_read_[s] = count_before;
+            assigned_[i] = false;
+            choice_[i] = -1;
+            if (next == Outcome::TooLarge) return next;
         }
         // From no log read: only where nothing else fits.
+        if ((forced && forced_choice_ != -1) || nones_ >= none_budget_) return Outcome::None;
         choice_[i] = -1;
+        assigned_[i] = true;
         ++nones_;
-        const bool whole = walk(i + 1);
+        const Outcome next = walk(i + 1);
+        if (next == Outcome::Found) return next;
         --nones_;
-        return whole;
+        assigned_[i] = false;
+        return next;
     }
 
     bool changes(std::size_t i) const {
         return reader(i).verified || (reader(i).may_write && own_slot_[i] >= 0 && slot_users_[own_slot_[i]] > 0);
     }
 
-    // Whether the reading fits, and if so what it counts.
-    void leaf() {
+    // Whether the choices made fit together.
+    bool fits() {
         // One run changes an adapter's number; its station reads that number no more after it.
-        std::vector<int> changer(slot_count_, -1);
+        std::fill(changer_.begin(), changer_.end(), -1);
         for (std::size_t i = 0; i < members_.size(); ++i) {
             if (choice_[i] < 0 || !changes(i)) continue;
             const std::size_t s = slots_[i][static_cast<std::size_t>(choice_[i])];
-            if (changer[s] >= 0) return;
-            changer[s] = static_cast<int>(i);
+            if (changer_[s] >= 0) return false;
+            changer_[s] = static_cast<int>(i);
         }
         for (std::size_t i = 0; i < members_.size(); ++i) {
             if (choice_[i] < 0 || changes(i)) continue;
             const std::size_t s = slots_[i][static_cast<std::size_t>(choice_[i])];
-            const int c = changer[s];
+            const int c = changer_[s];
             if (c < 0) continue;
             const SourceReader& by = reader(static_cast<std::size_t>(c));
-            if (by.station == reader(i).station && reader(i).key > by.key) return;
+            if (by.station == reader(i).station && reader(i).key > by.key) return false;
             // A failed run's write given again by the run that read it is that
             // run's "New SN" now: one reading of it, not two.
             const bool before_it = by.station == reader(i).station && reader(i).key < by.key;
-            if (slot_failed_[s] && by.verified && by.gave == reader(i).count && !before_it) return;
+            if (slot_failed_[s] && by.verified && by.gave == reader(i).count && !before_it) return false;
         }
-        // Before: no circle of failed runs writing each other's numbers.
-        std::vector<int> again(members_.size(), -1);  // -1 open, -2 on the way, 0, 1
+        // No circle of failed runs writing each other's numbers.
+        std::fill(again_.begin(), again_.end(), -1);
         for (std::size_t i = 0; i < members_.size(); ++i)
-            if (!settle_again(i, again)) return;
-        std::uint64_t programmed_again = 0, written = 0;
-        for (std::size_t i = 0; i < members_.size(); ++i)
-            if (reader(i).verified && again[i] == 1) ++programmed_again;
+            if (!settle_again(i)) return false;
+        return true;
+    }
+
+    // Whether the adapter of reader I was verified before it; false on a circle.
+    bool settle_again(std::size_t i) {
+        if (again_[i] >= 0) return true;
+        if (again_[i] == -2) return false;
+        if (choice_[i] < 0) {
+            again_[i] = 0;
+            return true;
+        }
+        const std::size_t s = slots_[i][static_cast<std::size_t>(choice_[i])];
+        if (!slot_failed_[s] || slot_reader_[s] < 0) {
+            again_[i] = slot_failed_[s] ? 0 : 1;
+            return true;
+        }
+        const auto writer = static_cast<std::size_t>(slot_reader_[s]);
+        again_[i] = -2;
+        if (!settle_again(writer)) return false;
+        again_[i] = again_[writer];
+        return true;
+    }
+
+    // The counts of the reading just found (its again_ is settled).
+    void settle_counts(std::uint64_t& programmed_again, std::uint64_t& written) {
+        std::vector<bool> used(slot_count_, false);
+        for (std::size_t i = 0; i < members_.size(); ++i) {
+            if (reader(i).verified && again_[i] == 1) ++programmed_again;
+            if (choice_[i] >= 0) used[slots_[i][static_cast<std::size_t>(choice_[i])]] = true;
+        }
         for (std::size_t s = 0; s < slot_count_; ++s)
-            if (slot_failed_[s] && slot_users_[s] > 0) ++written;
-        if (nones_ < best_nones_) {
-            best_nones_ = nones_;
-            found_ = false;
-            for (auto& p : possible_) std::fill(p.begin(), p.end(), false);
-            std::fill(none_seen_.begin(), none_seen_.end(), false);
-        }
+            if (slot_failed_[s] && used[s]) ++written;
+    }
+
+    void mark() {
         for (std::size_t i = 0; i < members_.size(); ++i) {
             if (choice_[i] < 0) {
                 none_seen_[i] = true;
@@ -159,52 +265,61 @@ private:
                 possible_[i][static_cast<std::size_t>(choice_[i])] = true;
             }
         }
-        if (!found_) {
-            found_ = true;
-            best_choice_ = choice_;
-            best_again_.assign(members_.size(), false);
-            for (std::size_t i = 0; i < members_.size(); ++i) best_again_[i] = again[i] == 1;
-            again_lo_ = again_point_ = again_hi_ = programmed_again;
-            written_lo_ = written_point_ = written_hi_ = written;
-            return;
-        }
-        again_lo_ = std::min(again_lo_, programmed_again), again_hi_ = std::max(again_hi_, programmed_again);
-        written_lo_ = std::min(written_lo_, written), written_hi_ = std::max(written_hi_, written);
     }
 
-    // Whether the adapter of reader I was verified before it; false on a circle.
-    bool settle_again(std::size_t i, std::vector<int>& again) const {
-        if (again[i] >= 0) return true;
-        if (again[i] == -2) return false;
-        if (choice_[i] < 0) {
-            again[i] = 0;
-            return true;
+    // Whether reader I's adapter may have been (MAY) or surely was (!MAY)
+    // verified before, over every choice it may have made.
+    bool again_over_choices(std::size_t i, bool may, std::vector<int>& memo) const {
+        if (memo[i] >= 0) return memo[i] == 1;
+        if (memo[i] == -2) return may;  // a circle fits no reading
+        memo[i] = -2;
+        bool any = false, all = !none_seen_[i];
+        for (std::size_t c = 0; c < possible_[i].size(); ++c) {
+            if (!possible_[i][c]) continue;
+            const std::size_t s = slots_[i][c];
+            bool again = !slot_failed_[s];
+            if (slot_failed_[s] && slot_reader_[s] >= 0)
+                again = again_over_choices(static_cast<std::size_t>(slot_reader_[s]), may, memo);
+            any = any || again;
+            all = all && again;
         }
-        const SourceCandidate& c = reader(i).candidates[static_cast<std::size_t>(choice_[i])];
-        if (!c.failed) {
-            again[i] = 1;
-            return true;
+        memo[i] = (may ? any : all) ? 1 : 0;
+        return memo[i] == 1;
+    }
+
+    void bounds(std::uint64_t point_again, std::uint64_t point_written) {
+        std::vector<int> may(members_.size(), -1), must(members_.size(), -1);
+        std::uint64_t again_lo = 0, again_hi = 0;
+        for (std::size_t i = 0; i < members_.size(); ++i) {
+            if (!reader(i).verified) continue;
+            again_lo += again_over_choices(i, false, must) ? 1 : 0;
+            again_hi += again_over_choices(i, true, may) ? 1 : 0;
         }
-        const int writer = slot_reader_[slots_[i][static_cast<std::size_t>(choice_[i])]];
-        if (writer < 0) {
-            again[i] = 0;
-            return true;
+        // A failed run surely wrote what a reader could only have read from it.
+        std::vector<bool> surely(slot_count_, false), maybe(slot_count_, false);
+        for (std::size_t i = 0; i < members_.size(); ++i) {
+            std::size_t n = 0, last = 0;
+            for (std::size_t c = 0; c < possible_[i].size(); ++c)
+                if (possible_[i][c]) ++n, last = slots_[i][c], maybe[slots_[i][c]] = true;
+            if (n == 1 && !none_seen_[i]) surely[last] = true;
         }
-        again[i] = -2;
-        if (!settle_again(static_cast<std::size_t>(writer), again)) return false;
-        again[i] = again[static_cast<std::size_t>(writer)];
-        return true;
+        std::uint64_t written_lo = 0, written_hi = 0;
+        for (std::size_t s = 0; s < slot_count_; ++s)
+            if (slot_failed_[s]) written_lo += surely[s] ? 1 : 0, written_hi += maybe[s] ? 1 : 0;
+        out_.programmed_again.add(std::min(again_lo, point_again), point_again, std::max(again_hi, point_again));
+        out_.written.add(std::min(written_lo, point_written), point_written, std::max(written_hi, point_written));
     }
 
     // Too large to read whole: every candidate stays possible, the bounds
     // take every reading, and the first candidates give the count.
     void loose() {
         ++out_.groups_too_large;
-        std::uint64_t verified = 0, surely_again = 0, point_again = 0;
+        std::uint64_t verified = 0, point_again = 0;
         std::vector<bool> failed_slot(slot_count_, false);
         for (std::size_t i = 0; i < members_.size(); ++i) {
             const SourceReader& r = reader(i);
             SourceAnswer& a = out_.answers[members_[i]];
+            a.possible.clear();
             for (std::size_t c = 0; c < r.candidates.size(); ++c) {
                 a.possible.push_back(c);
                 if (r.candidates[c].failed) failed_slot[slots_[i][c]] = true;
@@ -216,12 +331,9 @@ private:
             if (!r.verified) continue;
             ++verified;
             point_again += a.again ? 1 : 0;
-            if (std::none_of(r.candidates.begin(), r.candidates.end(), [](const SourceCandidate& c) { return c.failed; }))
-                ++surely_again;
         }
         const auto failed = static_cast<std::uint64_t>(std::count(failed_slot.begin(), failed_slot.end(), true));
         out_.programmed_again.add(0, point_again, verified);
-        (void)surely_again;
         out_.written.add(0, 0, failed);
     }
 
@@ -234,17 +346,15 @@ private:
     std::vector<int> slot_reader_;  // a failed candidate that is a reader of this group
     std::vector<bool> slot_failed_;
     std::vector<int> own_slot_;     // the slot a reader is as a writer, or -1
-    std::vector<std::uint32_t> slot_users_, slot_verified_, slot_count_read_;
+    std::vector<std::uint32_t> slot_users_, slot_verified_, slot_count_read_, slot_changers_;
+    std::vector<bool> assigned_;
     std::vector<int> choice_;
-    std::uint64_t steps_ = 0;
-    std::size_t nones_ = 0, best_nones_ = std::numeric_limits<std::size_t>::max();
-    bool found_ = false;
+    std::vector<int> changer_, again_;  // scratch of fits()
+    std::uint64_t steps_ = 0, search_steps_ = 0;
+    std::size_t nones_ = 0, none_budget_ = 0;
+    int forced_reader_ = -1, forced_choice_ = 0;
     std::vector<std::vector<bool>> possible_;
     std::vector<bool> none_seen_;
-    std::vector<int> best_choice_;
-    std::vector<bool> best_again_;
-    std::uint64_t again_lo_ = 0, again_point_ = 0, again_hi_ = 0;
-    std::uint64_t written_lo_ = 0, written_point_ = 0, written_hi_ = 0;
 };
 
 }  // namespace
