@@ -1,7 +1,8 @@
 // The runs that were one adapter, told alike by the summary, the CSV, the
 // page and the lookup: one case for each way the logs once misled the record
 // (a retry in the same second as the write it follows, a number another
-// station gave in that second, a retry that failed before writing, one number
+// station gave in that second, which only a later read of that adapter rules
+// out, a retry that failed before writing, one number
 // given to two adapters, a clock that repeats a number on one adapter, a
 // write retried at another station, a number asked for with blanks or in
 // lower case), and the dense line's: where its time rules a station's own
@@ -98,8 +99,21 @@ std::string run_line(const std::string& station, const std::string& file, int li
 const std::string kTwoAdapters =
     "VEK712A1180 went to 2 adapters (station A, {A}/" + kMorning + " line 3; station B, {B}/" + kMorning +
     " line 3); one of them, which the logs cannot tell, got VEK71A42380 at station B, {B}/" + kJune + " line 3";
-const std::string kLikely = "VEK712A1182 likely written by the failed run at station A, {A}/" + kMorning +
-                            " line 2, read as the old SN at station B, {B}/" + kMorning + " line 2";
+// A retry at once, or the adapter the other station gave the number to in
+// that second: adapters move between stations within a second.
+const std::string kRetryOrGiven =
+    "VEK712A1180 came from one of 2 runs, the logs cannot tell which (the failed run at station A, {A}/" + kMorning +
+    " line 2; the \"New SN\" at station B, {B}/" + kMorning + " line 3), read as the old SN at station A, {A}/" +
+    kMorning + " line 3, which gave VEK712A1181 at station A, {A}/" + kMorning + " line 4";
+
+// The line of a number only one failed run could have written, read at another station.
+std::string written_elsewhere(const std::string& serial, const std::string& writer, const std::string& writer_file,
+                              int writer_line, const std::string& reader, const std::string& reader_file,
+                              int reader_line) {
+    return "\nwritten, not verified: " + serial + " by the run at station " + writer + ", {" + writer + "}/" + writer_file +
+           " line " + std::to_string(writer_line) + " (no \"New SN\"), read as the old SN at station " + reader + ", {" +
+           reader + "}/" + reader_file + " line " + std::to_string(reader_line) + "\n";
+}
 
 TEST_F(AdapterKindsTest, TheSummaryTheCsvAndTheLookupTellOneAccountOfEachAdapter) {
     const std::string chain3 =
@@ -119,22 +133,45 @@ TEST_F(AdapterKindsTest, TheSummaryTheCsvAndTheLookupTellOneAccountOfEachAdapter
            "FT000068: 1 run(s)\n" +
                run_line("A", kMorning, 2, "FT000068", "no new SN: wrote VEK712A1180, not verified", "") +
                "  chain: FT000068 -> VEK712A1180\n"}}},
-        {"2: a failed write took the number another station verified in that second, retried at once",
+        {"2: a failed write took the number another station verified in that second, retried at once: either "
+         "could be the adapter read",
          {{"A", kMorning, {log_started("289"), old_sn("FT001091"), old_sn("VEK712A1180"), new_sn("VEK712A1181")}},
           {"B", kMorning, {log_started("17"), old_sn("FT001090"), new_sn("VEK712A1180")}}},
          kExitClean,
+         {"\nprogrammed again: " + kRetryOrGiven + "\n", "\nwritten, not verified: " + kRetryOrGiven + "\n",
+          "2 adapter(s) programmed, 2 run(s) with a new SN (0 programmed again)",
+          "\n  the logs cannot tell for 1 run(s): 1 to 2 adapter(s) programmed, 0 to 1 programmed again, 0 to 1 "
+          "written, not verified\n"},
+         {"replaced by", "by the run at station A"},
+         {"written, not verified|VEK712A1180|VEK712A1181", "programmed again||", "perhaps replaced||VEK712A1181"},
+         {kRetryOrGiven, kRetryOrGiven, kRetryOrGiven},
+         {{{"--serial", "VEK712A1181"},
+           "VEK712A1181: 1 run(s)\n" + run_line("A", kMorning, 3, "VEK712A1180", "VEK712A1181", "2030-03-01 08:00:01") +
+               "  chain: FT001091 -> VEK712A1180 (written, not verified) -> VEK712A1181\n"
+               "  chain: FT001090 -> VEK712A1180 -> VEK712A1181\n  " + kRetryOrGiven + "\n"},
+          {{"--serial", "FT001090"},
+           "FT001090: 1 run(s)\n" + run_line("B", kMorning, 2, "FT001090", "VEK712A1180", "2030-03-01 08:00:00") +
+               "  chain: FT001090 -> VEK712A1180 -> VEK712A1181\n  chain: FT001090 -> VEK712A1180\n  " + kRetryOrGiven +
+               "\n"}}},
+        {"2: the same, and the other station's adapter run again at once there: the retry read the failed write",
+         {{"A", kMorning, {log_started("289"), old_sn("FT001091"), old_sn("VEK712A1180"), new_sn("VEK712A1181")}},
+          {"B", kMorning,
+           {log_started("17"), old_sn("FT001090"), new_sn("VEK712A1180"), old_sn("VEK712A1180"), new_sn("VEK712A1182")}}},
+         kExitClean,
          {"written, not verified: VEK712A1180 by the run at station A, {A}/" + kMorning +
               " line 2 (no \"New SN\"), read as the old SN at {A}/" + kMorning + " line 3\n",
-          "2 adapter(s) programmed, 2 run(s) with a new SN (0 programmed again)"},
-         {"programmed again: "},
-         {"written, not verified|VEK712A1180|VEK712A1181", "programmed||", "programmed||"},
+          "\nprogrammed again: VEK712A1180 (station B, {B}/" + kMorning + " line 3) replaced by VEK712A1182 (station B, {B}/" +
+              kMorning + " line 5)\n",
+          "2 adapter(s) programmed, 3 run(s) with a new SN (1 programmed again)"},
+         {"cannot tell"},
+         {"written, not verified|VEK712A1180|VEK712A1181", "programmed||", "replaced||VEK712A1182", "programmed again||"},
          {},
          {{{"--serial", "VEK712A1181"},
            "VEK712A1181: 1 run(s)\n" + run_line("A", kMorning, 3, "VEK712A1180", "VEK712A1181", "2030-03-01 08:00:01") +
                "  chain: FT001091 -> VEK712A1180 (written, not verified) -> VEK712A1181\n"},
           {{"--serial", "FT001090"},
            "FT001090: 1 run(s)\n" + run_line("B", kMorning, 2, "FT001090", "VEK712A1180", "2030-03-01 08:00:00") +
-               "  chain: FT001090 -> VEK712A1180\n"}}},
+               "  chain: FT001090 -> VEK712A1180 -> VEK712A1182\n"}}},
         {"3: a retry that failed before writing, between a failed write and its retry",
          {{"A", kMorning,
            {log_started("289"), old_sn("FT000181"), old_sn("VEK712A1181"), old_sn("VEK712A1181"), old_sn("VEK712A1189"),
@@ -200,18 +237,18 @@ TEST_F(AdapterKindsTest, TheSummaryTheCsvAndTheLookupTellOneAccountOfEachAdapter
          {{"A", kMorning, {log_started("289"), old_sn("FT000010")}},
           {"B", kMorning, {log_started("17"), old_sn("VEK712A1182"), new_sn("VEK712A1186")}}},
          kExitClean,
-         {"progtool-records: clean: no findings\n", "\nwritten, not verified: " + kLikely + "\n",
+         {"progtool-records: clean: no findings\n", written_elsewhere("VEK712A1182", "A", kMorning, 2, "B", kMorning, 2),
           "1 adapter(s) programmed, 1 run(s) with a new SN (0 programmed again), 1 run(s) without a new SN"},
-         {"old SN that no log read gives"},
+         {"old SN that no log read gives", "likely written"},
          {"written, not verified|VEK712A1182|VEK712A1186", "programmed||"},
-         {kLikely, kLikely},
+         {},
          {{{"--serial", "FT000010"},
            "FT000010: 1 run(s)\n" +
                run_line("A", kMorning, 2, "FT000010", "no new SN: wrote VEK712A1182, not verified", "") +
-               "  chain: FT000010 -> VEK712A1182 (written, not verified) -> VEK712A1186\n  " + kLikely + "\n"},
+               "  chain: FT000010 -> VEK712A1182 (written, not verified) -> VEK712A1186\n"},
           {{"--serial", "VEK712A1186"},
            "VEK712A1186: 1 run(s)\n" + run_line("B", kMorning, 2, "VEK712A1182", "VEK712A1186", "2030-03-01 08:00:06") +
-               "  chain: FT000010 -> VEK712A1182 (written, not verified) -> VEK712A1186\n  " + kLikely + "\n"}}},
+               "  chain: FT000010 -> VEK712A1182 (written, not verified) -> VEK712A1186\n"}}},
         {"7: a serial number asked for with blanks around it or in lower case",
          {{"A", kMorning, {log_started("289"), old_sn("FT00ab12"), new_sn("VEK712A1180")}}},
          kExitClean,
@@ -250,14 +287,10 @@ struct PendingLookup {
 const std::string kMarch = "2030-03-01 08:00:00";
 const std::string kFebruary = "2031-02-20-18-00-00.log";  // VEK73000000 is 18:50:40 of that day
 
-const std::string kOwnRuledOut = "VEK712A1185 likely written by the failed run at station B, {B}/" + kMorning +
-                                 " line 4, read as the old SN at station A, {A}/" + kMorning + " line 5";
 const std::string kBothFit = "VEK712A1185 came from one of 2 runs, the logs cannot tell which (the \"New SN\" at station A, {A}/" +
                              kMorning + " line 3; the failed run at station B, {B}/" + kMorning +
                              " line 4), read as the old SN at station C, {C}/" + kJune +
                              " line 2, which gave VEK71A42380 at station C, {C}/" + kJune + " line 3";
-const std::string kReadDecides = "VEK712A1185 likely written by the failed run at station B, {B}/" + kMorning +
-                                 " line 4, read as the old SN at station C, {C}/" + kJune + " line 2";
 std::string two_failed_runs(const std::string& serial, int line) {
     return serial + " likely written by one of 2 failed runs, the logs cannot tell which (station A, {A}/" + kMorning +
            " line 4; station B, {B}/" + kMorning + " line 4), read as the old SN at station C, {C}/" + kJune + " line " +
@@ -266,8 +299,6 @@ std::string two_failed_runs(const std::string& serial, int line) {
 const std::string kRunAgain = "VEK712A1180 went to 2 adapters (station A, {A}/" + kMorning + " line 3; station B, {B}/" +
                               kMorning + " line 3); one of them, which the logs cannot tell, was run again at station C, {C}/" +
                               kJune + " line 2";
-const std::string kSameSecond = "VEK712A1185 likely written by the failed run at station A, {A}/" + kMorning +
-                                " line 4, read as the old SN at station B, {B}/" + kMorning + " line 4";
 
 // A dense line: stations a second apart, failed writes retried elsewhere.
 std::vector<KindCase> dense_line_cases(std::vector<PendingLookup>& pending) {
@@ -280,8 +311,7 @@ std::vector<KindCase> dense_line_cases(std::vector<PendingLookup>& pending) {
           "  chain: FT000013 -> VEK712A1185 (written, not verified) -> VEK71A42380\n", "  " + kBothFit + "\n"}},
         {{"--serial", "FT000011"}, {"  chain: FT000011 -> VEK712A1185 -> VEK71A42380\n", "  chain: FT000011 -> VEK712A1185\n",
                                     "  " + kBothFit + "\n"}},
-        {{"--serial", "VEK71A42380"},
-         {"  chain: FT000013 -> VEK712A1185 (written, not verified) -> VEK71A42380\n", "  " + kReadDecides + "\n"}},
+        {{"--serial", "VEK71A42380"}, {"  chain: FT000013 -> VEK712A1185 (written, not verified) -> VEK71A42380\n"}},
         {{"--serial", "FT000035"},
          {"  chain: FT000035 -> VEK712A1185 (written, not verified) -> VEK71A42380\n",
           "  chain: FT000035 -> VEK712A1186 (written, not verified) -> VEK71A42381\n"}},
@@ -296,18 +326,17 @@ std::vector<KindCase> dense_line_cases(std::vector<PendingLookup>& pending) {
            {started_b, old_sn("FT000003"), new_sn(at_second(4)), old_sn("FT000004"), old_sn("FT000005"),
             new_sn(at_second(10))}}},
          kExitClean,
-         {"\nwritten, not verified: " + kOwnRuledOut + "\n",
+         {written_elsewhere("VEK712A1185", "B", kMorning, 4, "A", kMorning, 5),
           "4 adapter(s) programmed, 4 run(s) with a new SN (0 programmed again), 2 run(s) without a new SN"},
-         {"by the run at station A"},
+         {"by the run at station A", "likely written", "cannot tell"},
          {"programmed||", "no new SN||", "programmed||", "programmed||",
           "written, not verified|VEK712A1185|VEK712A1F9A", "programmed||"},
-         {kOwnRuledOut, kOwnRuledOut},
+         {},
          {{{"--serial", "VEK712A1F9A", "--serial", "FT000004"},
            "VEK712A1F9A: 1 run(s)\n" + run_line("A", kMorning, 5, "VEK712A1185", "VEK712A1F9A", "2030-03-01 09:00:10") +
-               "  chain: FT000004 -> VEK712A1185 (written, not verified) -> VEK712A1F9A\n  " + kOwnRuledOut +
-               "\nFT000004: 1 run(s)\n" +
+               "  chain: FT000004 -> VEK712A1185 (written, not verified) -> VEK712A1F9A\nFT000004: 1 run(s)\n" +
                run_line("B", kMorning, 4, "FT000004", "no new SN: wrote VEK712A1185, not verified", "") +
-               "  chain: FT000004 -> VEK712A1185 (written, not verified) -> VEK712A1F9A\n  " + kOwnRuledOut + "\n"}}},
+               "  chain: FT000004 -> VEK712A1185 (written, not verified) -> VEK712A1F9A\n"}}},
         {"issue 2: a \"New SN\" and another station's failed run of that second both fit a read months later",
          {{"A", kMorning, {started_a, old_sn("FT000011"), new_sn(at_second(5))}},
           {"B", kMorning,
@@ -333,12 +362,12 @@ std::vector<KindCase> dense_line_cases(std::vector<PendingLookup>& pending) {
          kExitClean,
          {"\nprogrammed again: VEK712A1185 (station A, {A}/" + kMorning + " line 3) replaced by VEK712A1187 (station A, {A}/" +
               kMorning + " line 5)\n",
-          "\nwritten, not verified: " + kReadDecides + "\n",
+          written_elsewhere("VEK712A1185", "B", kMorning, 4, "C", kJune, 2),
           "4 adapter(s) programmed, 5 run(s) with a new SN (1 programmed again)"},
-         {"replaced by VEK71A42380", "the logs cannot tell for"},
+         {"replaced by VEK71A42380", "cannot tell", "likely written"},
          {"replaced||VEK712A1187", "programmed again||", "programmed||", "written, not verified|VEK712A1185|VEK71A42380",
           "programmed||", "programmed||"},
-         {kReadDecides, kReadDecides},
+         {},
          {}},
         {"issue 3: a failed run whose next run read the same old SN wrote nothing another station read",
          {{"A", kMorning, {started_a, old_sn("FT000021"), old_sn("FT000021"), new_sn(at_second(10))}},
@@ -446,15 +475,15 @@ std::vector<KindCase> dense_line_cases(std::vector<PendingLookup>& pending) {
          {"progtool-records: clean: no findings\n",
           "\nprogrammed again: VEK712A1185 (station B, {B}/" + kMorning + " line 5) replaced by VEK712A1185 (station B, {B}/" +
               kMorning + " line 7)\n",
-          "\nwritten, not verified: " + kSameSecond + "\n",
+          written_elsewhere("VEK712A1185", "A", kMorning, 4, "B", kMorning, 4),
           "4 adapter(s) programmed, 5 run(s) with a new SN (1 programmed again), 1 run(s) without a new SN"},
-         {"came from one of", "the logs cannot tell for"},
+         {"cannot tell", "likely written"},
          {"programmed||", "written, not verified|VEK712A1185|VEK712A1185", "programmed||", "programmed||",
           "replaced||VEK712A1185", "programmed again||"},
-         {kSameSecond},
+         {},
          {{{"--serial", "FT000042"},
            "FT000042: 1 run(s)\n" + run_line("A", kMorning, 4, "FT000042", "no new SN: wrote VEK712A1185, not verified", "") +
-               "  chain: FT000042 -> VEK712A1185\n  " + kSameSecond + "\n"}}},
+               "  chain: FT000042 -> VEK712A1185\n"}}},
     };
 }
 

@@ -129,28 +129,30 @@ TEST_F(RunLinksTest, TheSummaryCountsAdaptersAndLinksTheRunsThatShareOne) {
 }
 
 TEST_F(RunLinksTest, ALookupPrintsEachSerialNumbersRunsAndItsAdaptersChain) {
-    // Programmed on A, programmed again on B; on A also a failed run whose write landed.
+    // Programmed on A, programmed again on B; on A also a failed run whose write
+    // landed. B's failed run comes after 14:30:09, too late for VEK65F45B70
+    // (14:30:08): A's run before its retry is the one writer the logs allow.
     write_logs({{"A", kFirst,
                  {log_started("289"), old_sn("FT000123"), new_sn("VEK65F45B68"), old_sn("FT000124"),
                   old_sn("VEK65F45B70"), new_sn("VEK65F45B72"), old_sn("FT1234"), new_sn("VEK65F45B74")}},
                 {"B", "2024-03-15-11-00-00.log",
-                 {log_started("17"), old_sn("VEK65F45B68"), new_sn("VEK65F45B6F"), old_sn("FT\\x1B9")}}});
+                 {log_started("17"), old_sn("VEK65F45B68"), new_sn("VEK65F45B71"), old_sn("FT\\x1B9")}}});
     const std::string b_run =
-        "  station B, {B}/2024-03-15-11-00-00.log line 2: old SN VEK65F45B68, new SN VEK65F45B6F (line 3), INIT "
-        "2024-03-15 11:00:00, programmed 2024-03-15 14:30:07\n";
+        "  station B, {B}/2024-03-15-11-00-00.log line 2: old SN VEK65F45B68, new SN VEK65F45B71 (line 3), INIT "
+        "2024-03-15 11:00:00, programmed 2024-03-15 14:30:09\n";
     const std::string a_run = "  station A, {A}/" + kFirst +
                               " line 2: old SN FT000123, new SN VEK65F45B68 (line 3), INIT 2024-03-15 10:00:00, "
                               "programmed 2024-03-15 14:30:00\n";
-    const std::string chain = "  chain: FT000123 -> VEK65F45B68 -> VEK65F45B6F\n";
+    const std::string chain = "  chain: FT000123 -> VEK65F45B68 -> VEK65F45B71\n";
     const std::string written_chain = "  chain: FT000124 -> VEK65F45B70 (written, not verified) -> VEK65F45B72\n";
     // As Notepad saves "UTF-8 with BOM".
-    write(root_ / "returned.txt", "\xEF\xBB\xBFVEK65F45B6F\r\n\r\n  FT000124 \r\n");
+    write(root_ / "returned.txt", "\xEF\xBB\xBFVEK65F45B71\r\n\r\n  FT000124 \r\n");
     const struct {
         std::vector<std::string> args;
         int exit_code;
         std::string out;
     } cases[] = {
-        {{"--serial", "VEK65F45B6F"}, kExitClean, "VEK65F45B6F: 1 run(s)\n" + b_run + chain},
+        {{"--serial", "VEK65F45B71"}, kExitClean, "VEK65F45B71: 1 run(s)\n" + b_run + chain},
         {{"--serial", "VEK65F45B68"}, kExitClean, "VEK65F45B68: 2 run(s)\n" + a_run + b_run + chain},
         {{"--serial", "FT000123"}, kExitClean, "FT000123: 1 run(s)\n" + a_run + chain},
         {{"--serial", "VEK65F45B72"},
@@ -167,7 +169,7 @@ TEST_F(RunLinksTest, ALookupPrintsEachSerialNumbersRunsAndItsAdaptersChain) {
          "2024-03-15 11:00:00\n  chain: FT\\x1B9\n\\x1B[31mX: in no log read\n"},
         {{"--serial-file", (root_ / "returned.txt").string()},
          kExitClean,
-         "VEK65F45B6F: 1 run(s)\n" + b_run + chain + "FT000124: 1 run(s)\n  station A, {A}/" + kFirst +
+         "VEK65F45B71: 1 run(s)\n" + b_run + chain + "FT000124: 1 run(s)\n  station A, {A}/" + kFirst +
              " line 4: old SN FT000124, no new SN: wrote VEK65F45B70, not verified, INIT 2024-03-15 10:00:00\n" +
              written_chain},
     };
