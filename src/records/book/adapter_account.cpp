@@ -271,8 +271,11 @@ void AdapterAccount::resolve(const std::vector<SerialUse>& uses) {
             const RunPlace at{static_cast<std::uint32_t>(candidate.key >> 32), static_cast<std::uint32_t>(candidate.key)};
             link.sources.push_back(SerialSource{candidate.failed, *run.old_count, at.file, at.line});
         }
-        // Several failed runs, and nothing else, could have written it.
-        link.likely = link.sources.size() > 1 &&
+        // In some reading no log gives it: a failed run that may have written
+        // it wrote one number, and more than one run read one it may have.
+        link.maybe_from_no_log = answer.none_possible;
+        // Only failed runs could have written it, and the logs cannot tell whether (or which).
+        link.likely = link.doubtful() &&
                       std::all_of(link.sources.begin(), link.sources.end(), [](const SerialSource& s) { return s.written; });
         links_.push_back(std::move(link));
     }

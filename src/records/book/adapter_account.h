@@ -37,12 +37,14 @@ struct ReadLink {
     std::optional<SerialUse> reader_given;
     // One source: the logs tell. Several: any one of them, the logs cannot tell which.
     std::vector<SerialSource> sources;
-    // Only failed runs, several, could have written it.
+    // Only failed runs could have written it, and the logs cannot tell which, or whether.
     bool likely = false;
     // The source the counts take (the first reading that fits): what a
     // failed run among several is shown to have written.
     std::size_t preferred = 0;
-    bool doubtful() const { return sources.size() > 1; }
+    // In some reading that fits it came from no log read.
+    bool maybe_from_no_log = false;
+    bool doubtful() const { return sources.size() > 1 || maybe_from_no_log; }
 };
 
 struct Replacement {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 #include <unordered_map>
 
 namespace {
@@ -306,6 +307,15 @@ private:
         std::uint64_t written_lo = 0, written_hi = 0;
         for (std::size_t s = 0; s < slot_count_; ++s)
             if (slot_failed_[s]) written_lo += surely[s] ? 1 : 0, written_hi += maybe[s] ? 1 : 0;
+        // Each number that only failed runs can have written took a failed run of its own.
+        std::set<std::uint32_t> only_written;
+        for (std::size_t i = 0; i < members_.size(); ++i) {
+            bool all_failed = !none_seen_[i], any = false;
+            for (std::size_t c = 0; c < possible_[i].size(); ++c)
+                if (possible_[i][c]) any = true, all_failed = all_failed && slot_failed_[slots_[i][c]];
+            if (any && all_failed) only_written.insert(reader(i).count);
+        }
+        written_lo = std::max<std::uint64_t>(written_lo, only_written.size());
         out_.programmed_again.add(std::min(again_lo, point_again), point_again, std::max(again_hi, point_again));
         out_.written.add(std::min(written_lo, point_written), point_written, std::max(written_hi, point_written));
     }

@@ -138,11 +138,12 @@ TEST_F(AdapterKindsTest, TheSummaryTheCsvAndTheLookupTellOneAccountOfEachAdapter
          {{"A", kMorning, {log_started("289"), old_sn("FT001091"), old_sn("VEK712A1180"), new_sn("VEK712A1181")}},
           {"B", kMorning, {log_started("17"), old_sn("FT001090"), new_sn("VEK712A1180")}}},
          kExitClean,
-         {"\nprogrammed again: " + kRetryOrGiven + "\n", "\nwritten, not verified: " + kRetryOrGiven + "\n",
+         {"\nprogrammed again: VEK712A1180 (station B, {B}/" + kMorning + " line 3) replaced by VEK712A1181 (station A, {A}/" +
+              kMorning + " line 4); " + kRetryOrGiven + "\n", "\nwritten, not verified: " + kRetryOrGiven + "\n",
           "2 adapter(s) programmed, 2 run(s) with a new SN (0 programmed again)",
           "\n  the logs cannot tell for 1 run(s): 1 to 2 adapter(s) programmed, 0 to 1 programmed again, 0 to 1 "
           "written, not verified\n"},
-         {"replaced by", "by the run at station A"},
+         {"by the run at station A"},
          {"written, not verified|VEK712A1180|VEK712A1181", "programmed again||", "perhaps replaced||VEK712A1181"},
          {kRetryOrGiven, kRetryOrGiven, kRetryOrGiven},
          {{{"--serial", "VEK712A1181"},
@@ -198,9 +199,10 @@ TEST_F(AdapterKindsTest, TheSummaryTheCsvAndTheLookupTellOneAccountOfEachAdapter
           {"B", kJune, {log_started("17"), old_sn("VEK712A1180"), new_sn("VEK71A42380")}}},
          kExitFindings,
          {"progtool-records: findings: 1 serial number given more than once\n",
-          "\nprogrammed again: " + kTwoAdapters + "\n",
+          "\nprogrammed again: one of VEK712A1180 (station A, {A}/" + kMorning + " line 3), VEK712A1180 (station B, {B}/" + kMorning +
+              " line 3) replaced by VEK71A42380 (station B, {B}/" + kJune + " line 3); " + kTwoAdapters + "\n",
           "totals: 2 station(s), 3 log file(s), 3 adapter(s) programmed, 4 run(s) with a new SN (1 programmed again)"},
-         {"replaced by"},
+         {"replaced by VEK71A42380 (station B, {B}/" + kJune + " line 3)\n"},
          {"perhaps replaced||VEK71A42380", "perhaps replaced||VEK71A42380", "programmed||", "programmed again||"},
          {kTwoAdapters, kTwoAdapters, kTwoAdapters},
          {{{"--serial", "FT000001"},
@@ -344,10 +346,11 @@ std::vector<KindCase> dense_line_cases(std::vector<PendingLookup>& pending) {
             new_sn(at_second(8))}},
           {"C", kJune, {started_c, old_sn(at_second(5)), new_sn("VEK71A42380")}}},
          kExitClean,
-         {"\nprogrammed again: " + kBothFit + "\n", "\nwritten, not verified: " + kBothFit + "\n",
+         {"\nprogrammed again: VEK712A1185 (station A, {A}/" + kMorning + " line 3) replaced by VEK71A42380 (station C, {C}/" + kJune +
+              " line 3); " + kBothFit + "\n", "\nwritten, not verified: " + kBothFit + "\n",
           "\n  the logs cannot tell for 1 run(s): 3 to 4 adapter(s) programmed, 0 to 1 programmed again, 0 to 1 "
           "written, not verified\n"},
-         {"replaced by VEK71A42380"},
+         {"replaced by VEK71A42380 (station C, {C}/" + kJune + " line 3)\n"},
          {"perhaps replaced||VEK71A42380", "programmed||", "written, not verified|VEK712A1185|VEK71A42380",
           "programmed||", "programmed again||"},
          {kBothFit, kBothFit, kBothFit},
@@ -430,7 +433,8 @@ std::vector<KindCase> dense_line_cases(std::vector<PendingLookup>& pending) {
           {"B", kMorning, {started_b, old_sn("FT000002"), new_sn(at_second(0))}},
           {"C", kJune, {started_c, old_sn(at_second(0)), old_sn("VEK71A42370"), new_sn("VEK71A42380")}}},
          kExitFindings,
-         {"\nprogrammed again: " + kRunAgain + "\n",
+         {"\nprogrammed again: one of VEK712A1180 (station A, {A}/" + kMorning + " line 3), VEK712A1180 (station B, {B}/" + kMorning +
+              " line 3) replaced by VEK71A42380 (station C, {C}/" + kJune + " line 4); " + kRunAgain + "\n",
           "\nwritten, not verified: VEK71A42370 by the run at station C, {C}/" +
               kJune + " line 2 (no \"New SN\"), read as the old SN at {C}/" + kJune + " line 3\n",
           "2 adapter(s) programmed, 3 run(s) with a new SN (1 programmed again)"},
