@@ -486,8 +486,13 @@ void AdapterAccount::extend(std::vector<Reading>& done, Reading reading, const S
     if (const auto readers = readers_of_.find({at.key(), at.count}); readers != readers_of_.end() && depth < kDeepestChain)
         for (const std::size_t k : readers->second) {
             const AccountRun* reader = run_at(links_[k].reader);
-            if (reader)
-                for (const SerialSource& next : outputs_of(*reader)) onward.emplace_back(&links_[k], next);
+            if (!reader) continue;
+            const std::vector<SerialSource> outputs = outputs_of(*reader);
+            for (const SerialSource& next : outputs) onward.emplace_back(&links_[k], next);
+            // A run that read it and went no further may have been another adapter's.
+            if (outputs.empty() && links_[k].doubtful() &&
+                std::find(reading.doubts.begin(), reading.doubts.end(), &links_[k]) == reading.doubts.end())
+                reading.doubts.push_back(&links_[k]);
         }
     bool may_stop = onward.empty();
     for (const auto& [link, next] : onward) {
