@@ -8,11 +8,14 @@
 # the suites ran, the second from scratch. Each build with its tests is one
 # of CMake's workflow presets (CMakePresets.json).
 #
-# On a machine of 4 cores or more the steps run in three lanes side by side
-# (TEST_LANES=1 or 0 decides instead); on fewer, one after another, since
-# there the lanes only took longer (docs/testing.md). One after another, each
-# step's output is shown as it comes; in lanes, a step's output is shown
-# whole when it ends. Either way it is kept in its own log under
+# The steps run in three lanes side by side (TEST_LANES=0: one after
+# another instead, each step's output shown as it comes): the steps that
+# wait on the clock (the Wine suites, the window fuzzer, the emulated
+# machine) beside the ones that use the processor. Below 4 cores the
+# computing lane runs at a lower priority, so that it takes the processor
+# only while the others wait and the timed suites keep their pace
+# (docs/testing.md). In lanes a step's output is shown whole when it ends.
+# Either way it is kept in its own log under
 # build/test-logs/, and "== NAME: passed (N s)" or "== NAME: FAILED (N s)"
 # ends it. A step still running when the run's time (TEST_TIME_LIMIT_SECONDS,
 # default 4800) is up is stopped and fails by name, so that a hang is
@@ -24,7 +27,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 time_limit=${TEST_TIME_LIMIT_SECONDS:-4800}
-lanes=${TEST_LANES:-$(($(nproc) >= 4 ? 1 : 0))}
+lanes=${TEST_LANES:-1}
 logs=build/test-logs
 rm -rf "$logs"
 mkdir -p "$logs"
@@ -180,6 +183,9 @@ if ((lanes)); then
     window_fuzzer
   }
   compute_lane() {
+    # Below 4 cores the processor is what the run waits for: the computing
+    # takes it only while the timed suites and the emulated machine leave it.
+    (($(nproc) >= 4)) || renice -n 19 -p "$BASHPID" >/dev/null
     native
     native_sanitized
     windows_builds_done
@@ -192,7 +198,8 @@ if ((lanes)); then
     trap 'stop_step; exit 130' INT TERM
     "$@"
   }
-  echo "== $(nproc) cores: the steps run in three lanes side by side"
+  echo "== $(nproc) cores: the steps run in three lanes side by side$( (($(nproc) >= 4)) ||
+    echo ", the computing one at the lowest priority")"
   in_background lane machine_lane
   in_background lane windows_lane
   in_background lane compute_lane
