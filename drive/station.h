@@ -50,7 +50,7 @@ fs::path fresh_work_dir(const std::string& hint = {});
 
 std::string read_file(const fs::path& p);
 // A log file as log_as_texts gives it: each line's text with its CR LF, a
-// last line cut short as it is (src/log_format reads the station's bytes).
+// last line cut short without one (src/log_format reads the station's bytes).
 std::string read_log(const fs::path& p);
 void write_file(const fs::path& p, const std::string& content);
 // Writes a file beside `p`, then puts it in p's place in one step: a reader

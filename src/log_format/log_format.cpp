@@ -143,12 +143,8 @@ std::string log_as_texts(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
     each_log_line(bytes, [&](std::string_view line, bool ended) {
-        if (!ended) {
-            out += line;
-            return;
-        }
         out += log_line_text(line);
-        out += kLogLineEnd;
+        if (ended) out += kLogLineEnd;
     });
     return out;
 }

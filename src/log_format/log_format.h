@@ -51,8 +51,8 @@ bool is_escaped_log_text(std::string_view line);
 // window fuzzer's checks all take the station's bytes apart here, so that a
 // change of how a line is framed is made here and in the writer only.
 
-// A line's text, its line end already split off: what follows whatever the
-// station puts before the text (nothing today).
+// A line's text, its line end already split off (or a line cut short): what
+// follows whatever the station puts before the text (nothing today).
 std::string_view log_line_text(std::string_view line);
 
 // How many bytes the station writes for a line of this (escaped) text.
@@ -67,6 +67,6 @@ bool starts_log_line(std::string_view bytes, std::string_view text);
 std::vector<std::string> log_texts(std::string_view bytes);
 
 // The log's bytes with each line's text in place of the line, each with its
-// CR LF, and a last line without one as it is: what tests compare with the
-// lines they expect.
+// CR LF, and a last line without one (cut short) as its text too: what tests
+// compare with the lines they expect.
 std::string log_as_texts(std::string_view bytes);
