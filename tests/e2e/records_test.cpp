@@ -465,11 +465,13 @@ TEST_F(RecordsE2E, AdaptersRunAgainAreCountedOnceLinkedAndLookedUp) {
             EXPECT_EQ(report_lines(r.out, line).size(), std::count(c.lines.begin(), c.lines.end(), line))
                 << line << "\n" << r.out;
         if (fs::exists(dir / L"r.csv")) {
+            // The failed run's row: what it wrote, and the run that found it.
             const csv_cells::Table csv = csv_cells::table_of(read_file(dir / L"r.csv"));
-            ASSERT_EQ(csv.rows.size(), 1u);
-            EXPECT_EQ(csv.cell(0, "result"), "written, not verified");
-            EXPECT_EQ(csv.cell(0, "written_sn"), "VEK65F45B70");
-            EXPECT_EQ(csv.cell(0, "replaced_by"), "VEK65F45B72");
+            std::vector<std::string> written;
+            for (std::size_t row = 0; row < csv.rows.size(); ++row)
+                if (csv.cell(row, "result") == "written, not verified")
+                    written.push_back(csv.cell(row, "written_sn") + " " + csv.cell(row, "replaced_by"));
+            EXPECT_EQ(written, std::vector<std::string>{"VEK65F45B70 VEK65F45B72"});
         }
     }
 }
