@@ -157,11 +157,19 @@ start() {
     [ "${WINE_SESSION_PRIVATE_DISPLAY:-0}" = 1 ] && [ "${E2E_USE_DISPLAY:-0}" != 1 ] && unset DISPLAY
     display_works || start_xvfb || return 1
 
+    # A prefix being made carries a mark until wineboot has ended well: one
+    # whose making was stopped (a run stopped from outside; it lacks its system
+    # DLLs, and wineboot cannot mend it) is made again, not used half made.
+    if [ -f "$WINEPREFIX/.being-made" ]; then
+        echo "wine_session: $WINEPREFIX was left half made: made again" >&2
+        rm -rf "${WINEPREFIX:?}"
+    fi
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         echo "wine_session: creating Wine prefix $WINEPREFIX (once, about 10 s)" >&2
-        mkdir -p "$(dirname "$WINEPREFIX")"
-        timeout --kill-after=10 300 "$wine64" wineboot -i </dev/null >/dev/null 2>&1
-        timeout 30 "$wineserver" -w >/dev/null 2>&1
+        mkdir -p "$WINEPREFIX"
+        : >"$WINEPREFIX/.being-made"
+        timeout --kill-after=10 300 "$wine64" wineboot -i </dev/null >/dev/null 2>&1 &&
+            timeout 30 "$wineserver" -w >/dev/null 2>&1 && rm -f "$WINEPREFIX/.being-made"
     fi
     start_server
     crash_debugger_off
