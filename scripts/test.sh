@@ -11,10 +11,9 @@
 # The steps run in three lanes side by side (TEST_LANES=0: one after
 # another instead, each step's output shown as it comes): the steps that
 # wait on the clock (the Wine suites, the window fuzzer, the emulated
-# machine) beside the ones that use the processor. Below 4 cores the
-# computing lane runs at a lower priority, so that it takes the processor
-# only while the others wait and the timed suites keep their pace
-# (docs/testing.md). In lanes a step's output is shown whole when it ends.
+# machine) beside the ones that use the processor. The computing lane runs
+# at the lowest priority, so that it takes the processor only while the
+# others leave it and the timed suites keep their pace (docs/testing.md). In lanes a step's output is shown whole when it ends.
 # Either way it is kept in its own log under
 # build/test-logs/, and "== NAME: passed (N s)" or "== NAME: FAILED (N s)"
 # ends it. A step still running when the run's time (TEST_TIME_LIMIT_SECONDS,
@@ -183,9 +182,10 @@ if ((lanes)); then
     window_fuzzer
   }
   compute_lane() {
-    # Below 4 cores the processor is what the run waits for: the computing
-    # takes it only while the timed suites and the emulated machine leave it.
-    (($(nproc) >= 4)) || renice -n 19 -p "$BASHPID" >/dev/null
+    # The Windows builds, the Wine suites and the emulated machine are what
+    # the run waits for, and their waits are timed: the computing takes the
+    # processor only while they leave it.
+    renice -n 19 -p "$BASHPID" >/dev/null
     native
     native_sanitized
     windows_builds_done
@@ -198,8 +198,7 @@ if ((lanes)); then
     trap 'stop_step; exit 130' INT TERM
     "$@"
   }
-  echo "== $(nproc) cores: the steps run in three lanes side by side$( (($(nproc) >= 4)) ||
-    echo ", the computing one at the lowest priority")"
+  echo "== $(nproc) cores: the steps run in three lanes side by side, the computing one at the lowest priority"
   in_background lane machine_lane
   in_background lane windows_lane
   in_background lane compute_lane
