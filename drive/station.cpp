@@ -1,5 +1,6 @@
 #include "station.h"
 
+#include "log_format.h"
 #include "station_controls.h"
 
 #include <algorithm>
@@ -98,6 +99,8 @@ std::string read_file(const fs::path& p) {
     s << f.rdbuf();
     return s.str();
 }
+
+std::string read_log(const fs::path& p) { return log_as_texts(read_file(p)); }
 
 void write_file(const fs::path& p, const std::string& content) {
     std::ofstream f(p, std::ios::binary | std::ios::trunc);
@@ -245,7 +248,7 @@ std::vector<fs::path> Station::log_files() const {
 
 std::string Station::log_content() const {
     auto files = log_files();
-    return files.size() == 1 ? read_file(files.front()) : std::string();
+    return files.size() == 1 ? read_log(files.front()) : std::string();
 }
 
 std::optional<DWORD> Station::close(DWORD timeout_ms) {

@@ -49,6 +49,9 @@ fs::path path_argument(const char* text);
 fs::path fresh_work_dir(const std::string& hint = {});
 
 std::string read_file(const fs::path& p);
+// A log file as log_as_texts gives it: each line's text with its CR LF, a
+// last line cut short without one (src/log_format reads the station's bytes).
+std::string read_log(const fs::path& p);
 void write_file(const fs::path& p, const std::string& content);
 // Writes a file beside `p`, then puts it in p's place in one step: a reader
 // never finds it empty or half written. For libfaketime's clock file, which
@@ -123,7 +126,7 @@ public:
     std::vector<std::string> trace() const;
     std::vector<std::string> trace_calls() const;
     std::vector<fs::path> log_files() const;  // logs/*.log under cwd(), sorted by name
-    std::string log_content() const;         // the only log file; empty if none
+    std::string log_content() const;  // the only log file as read_log gives it; empty if none
 
     // Asks the window to close (Close button) and waits for the exit code.
     std::optional<DWORD> close(DWORD timeout_ms = 10000);

@@ -2,8 +2,8 @@
 // the form's tab order, with the name the tests' messages and the fuzzer's
 // replays give it, what finds it among the window's children and its place
 // in the client area. The driver, the focus names, the start-state and
-// keyboard cases and the window fuzzer all read this table, so a new control
-// of the window is a new row here.
+// keyboard cases, every Tab a case presses (tab_to) and the window fuzzer all
+// read this table, so a new control of the window is a new row here.
 #pragma once
 
 #include "station.h"
@@ -72,6 +72,17 @@ inline std::vector<std::string> tab_round_of_table(const std::string& first,
     std::rotate(stops.begin(), at, stops.end());
     stops.push_back(first);
     return stops;
+}
+
+// Presses Tab from where the focus is until it is on `to`, as often as the
+// table's tab round says (past the disabled ones); false when the round
+// does not reach it.
+inline bool tab_to(Station& st, const std::string& to, std::initializer_list<std::string_view> disabled = {}) {
+    const std::vector<std::string> round = tab_round_of_table(st.focus_name(), disabled);
+    const auto at = std::find(round.begin(), round.end(), to);
+    if (at == round.end()) return false;
+    for (auto stop = round.begin(); stop != at; ++stop) st.key(VK_TAB);
+    return true;
 }
 
 }  // namespace e2e

@@ -20,12 +20,12 @@ guest_prepare demo32 "$i686/progtool32.exe" "$i686/sim/FTD2XX.DLL" "$x86_64/driv
 io="$GUEST_IO"
 cat >"$io/job.sh" <<JOB
 . /io/guest_env.sh
-wineserver -p
+timeout --foreground 120 wineserver -p
 mark "demo starting"
 run=\$(local_copy progtool32.exe FTD2XX.DLL progtool_demo.exe demo.scn) || exit 1
 run_wine \$run/progtool_demo.exe \$run/progtool32.exe \$run/FTD2XX.DLL \$run/demo.scn /tmp/demo /io/screenshot.png ${DEMO_PAUSE_MS:-1500}
 rc=\$?
-wineserver -k
+timeout --foreground 120 wineserver -k
 exit \$rc
 JOB
 

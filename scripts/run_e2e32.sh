@@ -31,7 +31,7 @@ x86_64="${E2E32_X86_64_BUILD:-$root/build/x86_64}"
 write_job() {
 cat >"$1/job.sh" <<'JOB'
 . /io/guest_env.sh
-wineserver -p
+timeout --foreground 120 wineserver -p
 run=$(local_copy progtool32.exe FTD2XX.DLL progtool-records32.exe progtool_e2e.exe e2e_fixture.exe scenarios runtime_probe.exe \
     crash_probe.exe window_fuzz.exe locale) || exit 1
 # The static i686 C++ runtime, as progtool32.exe links it, first.
@@ -79,23 +79,23 @@ mark "suite ended with exit code $rc"
 # line of its own, and a <failure> element inside it marks it failed.
 failed=$(sed -n -e '/<testcase /{s/^.* name="\([^"]*\)".* classname="\([^"]*\)".*$/\2.\1/;h;}' \
     -e '/<failure /{x;p;x;}' /io/results.xml 2>/dev/null | sort -u | paste -sd: -)
-wineserver -k
+timeout --foreground 120 wineserver -k
 if [ $rc -ne 0 ] && [ -n "$failed" ]; then
-    wineserver -p
+    timeout --foreground 120 wineserver -p
     mark "running the failed cases again: $failed"
     run_wine $run/progtool_e2e.exe --gtest_color=no --gtest_output=xml:/io/results-rerun.xml "$@" --gtest_filter="$failed"
     rc=$?
-    wineserver -k
+    timeout --foreground 120 wineserver -k
     mark "the failed cases ended with exit code $rc on their second run"
 fi
 # The code-page 932 cases (skipped above, in the guest's own code page).
 if [ -f /io/with-cp932 ]; then
-    wineserver -p
+    timeout --foreground 120 wineserver -p
     mark "code page 932 cases"
     LOCPATH=$run/locale LC_ALL=ja_JP.UTF-8 E2E_REQUIRE_CP932=1 run_wine $run/progtool_e2e.exe --gtest_color=no \
         --gtest_output=xml:/io/results-cp932.xml --gtest_filter='*CodePage932*'
     cp932=$?
-    wineserver -k
+    timeout --foreground 120 wineserver -k
     mark "code page 932 cases ended with exit code $cp932"
     [ $cp932 -eq 0 ] || rc=$cp932
 fi
@@ -103,11 +103,11 @@ fi
 # the last guest when there are several).
 [ -f /io/fuzz-args ] || exit $rc
 read fuzz_seconds fuzz_seed </io/fuzz-args
-wineserver -p
+timeout --foreground 120 wineserver -p
 mark "window fuzzer: $fuzz_seconds s, seed $fuzz_seed"
 RUN_WINE_LIMIT=$((fuzz_seconds + 1500)) run_wine $run/window_fuzz.exe --seconds "$fuzz_seconds" --seed "$fuzz_seed"
 fuzz_rc=$?
-wineserver -k
+timeout --foreground 120 wineserver -k
 echo $fuzz_rc >/io/fuzz-rc
 mark "window fuzzer ended with exit code $fuzz_rc"
 [ $rc -ne 0 ] || rc=$fuzz_rc

@@ -8,11 +8,13 @@
 # the suites ran, the second from scratch. Each build with its tests is one
 # of CMake's workflow presets (CMakePresets.json).
 #
-# On a machine of 4 cores or more the steps run in three lanes side by side
-# (TEST_LANES=1 or 0 decides instead); on fewer, one after another, since
-# there the lanes only took longer (docs/testing.md). One after another, each
-# step's output is shown as it comes; in lanes, a step's output is shown
-# whole when it ends. Either way it is kept in its own log under
+# The steps run in three lanes side by side (TEST_LANES=0: one after
+# another instead, each step's output shown as it comes): the steps that
+# wait on the clock (the Wine suites, the window fuzzer, the emulated
+# machine) beside the ones that use the processor. The computing lane runs
+# at the lowest priority, so that it takes the processor only while the
+# others leave it and the timed suites keep their pace (docs/testing.md). In lanes a step's output is shown whole when it ends.
+# Either way it is kept in its own log under
 # build/test-logs/, and "== NAME: passed (N s)" or "== NAME: FAILED (N s)"
 # ends it. A step still running when the run's time (TEST_TIME_LIMIT_SECONDS,
 # default 4800) is up is stopped and fails by name, so that a hang is
@@ -24,7 +26,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 time_limit=${TEST_TIME_LIMIT_SECONDS:-4800}
-lanes=${TEST_LANES:-$(($(nproc) >= 4 ? 1 : 0))}
+lanes=${TEST_LANES:-1}
 logs=build/test-logs
 rm -rf "$logs"
 mkdir -p "$logs"
@@ -180,6 +182,10 @@ if ((lanes)); then
     window_fuzzer
   }
   compute_lane() {
+    # The Windows builds, the Wine suites and the emulated machine are what
+    # the run waits for, and their waits are timed: the computing takes the
+    # processor only while they leave it.
+    renice -n 19 -p "$BASHPID" >/dev/null
     native
     native_sanitized
     windows_builds_done
@@ -192,7 +198,7 @@ if ((lanes)); then
     trap 'stop_step; exit 130' INT TERM
     "$@"
   }
-  echo "== $(nproc) cores: the steps run in three lanes side by side"
+  echo "== $(nproc) cores: the steps run in three lanes side by side, the computing one at the lowest priority"
   in_background lane machine_lane
   in_background lane windows_lane
   in_background lane compute_lane

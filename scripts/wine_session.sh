@@ -74,8 +74,10 @@ start_xvfb() {
 }
 
 # start_server: one wineserver for the prefix, kept running; sets server_started.
+# --foreground: the server it leaves stays in the caller's process group, so
+# that a stopped run takes it down with it.
 start_server() {
-    if "$wineserver" -p >/dev/null 2>&1; then
+    if timeout --foreground 30 "$wineserver" -p >/dev/null 2>&1; then
         server_started=1
         return
     fi
@@ -83,7 +85,7 @@ start_server() {
     # after that program: wait for it and start ours. One kept running by
     # someone else's session is used as it is.
     timeout 10 "$wineserver" -w >/dev/null 2>&1
-    "$wineserver" -p >/dev/null 2>&1 && server_started=1
+    timeout --foreground 30 "$wineserver" -p >/dev/null 2>&1 && server_started=1
 }
 
 # mount_full_disk: a 256k tmpfs the tests can fill to the last byte; sets full_disk.
@@ -155,11 +157,19 @@ start() {
     [ "${WINE_SESSION_PRIVATE_DISPLAY:-0}" = 1 ] && [ "${E2E_USE_DISPLAY:-0}" != 1 ] && unset DISPLAY
     display_works || start_xvfb || return 1
 
+    # A prefix being made carries a mark until wineboot has ended well: one
+    # whose making was stopped (a run stopped from outside; it lacks its system
+    # DLLs, and wineboot cannot mend it) is made again, not used half made.
+    if [ -f "$WINEPREFIX/.being-made" ]; then
+        echo "wine_session: $WINEPREFIX was left half made: made again" >&2
+        rm -rf "${WINEPREFIX:?}"
+    fi
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         echo "wine_session: creating Wine prefix $WINEPREFIX (once, about 10 s)" >&2
-        mkdir -p "$(dirname "$WINEPREFIX")"
-        timeout --kill-after=10 300 "$wine64" wineboot -i </dev/null >/dev/null 2>&1
-        timeout 30 "$wineserver" -w >/dev/null 2>&1
+        mkdir -p "$WINEPREFIX"
+        : >"$WINEPREFIX/.being-made"
+        timeout --kill-after=10 300 "$wine64" wineboot -i </dev/null >/dev/null 2>&1 &&
+            timeout 30 "$wineserver" -w >/dev/null 2>&1 && rm -f "$WINEPREFIX/.being-made"
     fi
     start_server
     crash_debugger_off
@@ -194,7 +204,7 @@ stop() {
     [ -f "$state" ] || return 0
     # shellcheck disable=SC1090
     . "$state"
-    [ -n "$session_server_started" ] && "$wineserver" -k >/dev/null 2>&1
+    [ -n "$session_server_started" ] && timeout --foreground 30 "$wineserver" -k >/dev/null 2>&1
     # After the wineserver: nothing may hold the file system when it goes.
     if [ -n "$E2E_FULL_DISK" ]; then
         umount "$E2E_FULL_DISK" 2>/dev/null || umount -l "$E2E_FULL_DISK" 2>/dev/null

@@ -1,5 +1,7 @@
 #include "guide_actions.h"
 
+#include "log_format.h"
+
 #include <stdexcept>
 
 namespace guide {
@@ -42,7 +44,7 @@ void keyboard(e2e::Station& st, const std::string& action, bool sent) {
 std::string last_log_line(const e2e::Station& st) {
     const auto files = st.log_files();
     if (files.empty()) return "(no log file)";
-    const auto lines = ui::split_lines(e2e::read_file(files.back()), false);
+    const auto lines = log_texts(e2e::read_file(files.back()));
     return lines.empty() ? "(an empty log file)" : lines.back();
 }
 

@@ -102,3 +102,49 @@ bool is_escaped_log_text(std::string_view line) {
     }
     return true;
 }
+
+std::string_view log_line_text(std::string_view line) { return line; }
+
+std::size_t log_line_size(std::string_view text) { return text.size() + kLogLineEnd.size(); }
+
+bool starts_log_line(std::string_view bytes, std::string_view text) {
+    const std::string line = std::string(text) + std::string(kLogLineEnd);
+    return !bytes.empty() && bytes.size() <= line.size() && line.compare(0, bytes.size(), bytes) == 0;
+}
+
+namespace {
+
+// Calls take(line, ended) for each line of `bytes`, its line end split off.
+template <typename Take>
+void each_log_line(std::string_view bytes, Take take) {
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const std::size_t end = bytes.find(kLogLineEnd, at);
+        if (end == std::string_view::npos) {
+            take(bytes.substr(at), false);
+            return;
+        }
+        take(bytes.substr(at, end - at), true);
+        at = end + kLogLineEnd.size();
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> log_texts(std::string_view bytes) {
+    std::vector<std::string> texts;
+    each_log_line(bytes, [&](std::string_view line, bool ended) {
+        if (ended) texts.emplace_back(log_line_text(line));
+    });
+    return texts;
+}
+
+std::string log_as_texts(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    each_log_line(bytes, [&](std::string_view line, bool ended) {
+        out += log_line_text(line);
+        if (ended) out += kLogLineEnd;
+    });
+    return out;
+}

@@ -2,6 +2,7 @@
 // with and without a port set; the exit code is 0 each time.
 #include "e2e_test.h"
 #include "expected_texts.h"
+#include "station_controls.h"
 
 #include <iostream>
 
@@ -62,7 +63,6 @@ INSTANTIATE_TEST_SUITE_P(, Closing,
 struct AltCCase {
     const char* name;
     bool port_set;  // INIT first, so that Program is enabled and can hold the focus
-    int tabs;       // Tab presses from where the focus is then (the message list, or INIT after INIT)
 };
 
 class AltC : public testing::TestWithParam<AltCCase> {};
@@ -72,7 +72,7 @@ TEST_P(AltC, ClosesWithExitCodeZero) {
     Station st(one_device(0x121));
     ASSERT_STARTED(st);
     ASSERT_NO_FATAL_FAILURE(set_port_if(st, c.port_set));
-    for (int i = 0; i < c.tabs; ++i) st.key(VK_TAB);
+    ASSERT_TRUE(tab_to(st, c.name)) << "from " << st.focus_name();
     const std::string focus = st.focus_name();
     ASSERT_EQ(focus, c.name);
     ui::send_chord(st.window, {VK_MENU}, 'C');
@@ -82,9 +82,9 @@ TEST_P(AltC, ClosesWithExitCodeZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, AltC,
-                         testing::Values(AltCCase{"Memo1", false, 0}, AltCCase{"INIT", true, 0},
-                                         AltCCase{"LocEdit", true, 1}, AltCCase{"Program", true, 2},
-                                         AltCCase{"Close", true, 3}),
+                         testing::Values(AltCCase{"Memo1", false}, AltCCase{"INIT", true},
+                                         AltCCase{"LocEdit", true}, AltCCase{"Program", true},
+                                         AltCCase{"Close", true}),
                          [](const testing::TestParamInfo<AltCCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

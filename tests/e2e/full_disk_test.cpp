@@ -10,6 +10,8 @@
 #include "driver_failures.h"
 #include "e2e_test.h"
 #include "expected_texts.h"
+#include "log_format.h"
+#include "station_controls.h"
 
 #include <cstdio>
 #include <map>
@@ -22,7 +24,18 @@ using driver_failures::kFullRun;
 using driver_failures::kListCalls;
 
 constexpr size_t kPage = 4096;
+// INIT's line as an earlier INIT left it in a file, and the bytes the station
+// writes for it.
 const std::string kFirstLine = log_started_line("289");
+const size_t kFirstLineWritten = log_line_size(log_started("289"));
+
+// What the station added when the disk had room for INIT's line and five
+// bytes more: that line, then the first five bytes of the run's "Old SN" line.
+bool init_line_then_five_bytes(const std::string& added) {
+    return added.size() == kFirstLineWritten + 5 &&
+           log_texts(added.substr(0, kFirstLineWritten)) == std::vector<std::string>{log_started("289")} &&
+           starts_log_line(added.substr(kFirstLineWritten), old_sn("FT000001"));
+}
 
 // The log file name of the local time `seconds` from now.
 std::string log_name_in(int seconds) {
@@ -124,7 +137,7 @@ TEST_F(FullDisk, InitWhoseFirstLineIsLostLeavesProgramDisabledAndEnterDoesNothin
     EXPECT_FALSE(st->program_enabled());
 
     // Enter in the location box, where it starts an enabled Program.
-    st->key(VK_TAB);
+    ASSERT_TRUE(tab_to(*st, "LocEdit", {"Program"}));
     ASSERT_EQ(st->focus(), st->loc_edit) << "focus on " << st->focus_name();
     const std::vector<std::string> lines = st->lines();
     st->key(VK_RETURN);
@@ -137,14 +150,14 @@ TEST_F(FullDisk, InitWhoseFirstLineIsLostLeavesProgramDisabledAndEnterDoesNothin
     fs::remove(root_ / "filler");
     st->init();
     EXPECT_TRUE(st->program_enabled()) << show(st->lines());
-    EXPECT_EQ(added_to_earlier(*st), kFirstLine);
+    EXPECT_EQ(log_as_texts(added_to_earlier(*st)), kFirstLine);
 }
 
 TEST_F(FullDisk, LineLostInARunIsReportedAndProgramIsDisabledAfterTheRun) {
     auto st = start(one_device(0x121, "serial=\"FT000001\""));
     ASSERT_STARTED(*st);
     // Room for the first line and five bytes more.
-    earlier_logs(filled_log(kFirstLine, kPage - kFirstLine.size() - 5).bytes);
+    earlier_logs(filled_log(kFirstLine, kPage - kFirstLineWritten - 5).bytes);
     fill();
     st->init();
     ASSERT_TRUE(st->program_enabled()) << show(st->lines());
@@ -169,13 +182,14 @@ TEST_F(FullDisk, LineLostInARunIsReportedAndProgramIsDisabledAfterTheRun) {
     EXPECT_EQ(st->lines(), shown);
 
     // Neither Enter in the box nor another click programs the next adapter.
-    for (int i = 0; i < 2; ++i) st->key(VK_TAB);
+    ASSERT_TRUE(tab_to(*st, "LocEdit", {"Program"}));
     ASSERT_EQ(st->focus(), st->loc_edit) << "focus on " << st->focus_name();
     st->key(VK_RETURN);
     st->click(st->program_btn);
     EXPECT_EQ(st->trace_calls(), calls);
     EXPECT_EQ(added_lines(st->lines()).size(), 9u) << show(st->lines());
-    EXPECT_EQ(added_to_earlier(*st), kFirstLine + old_sn_line("FT000001").substr(0, 5)) << "the five bytes left";
+    const std::string added = added_to_earlier(*st);
+    EXPECT_TRUE(init_line_then_five_bytes(added)) << "the five bytes left: " << added;
 }
 
 // The line cut short on the full disk shows in the line's production record:
@@ -185,7 +199,7 @@ TEST_F(FullDisk, LineLostToTheFullDiskIsAFindingOfTheRecordsReport) {
     auto st = start(one_device(0x121, "serial=\"FT000001\""));
     ASSERT_STARTED(*st);
     // Whole lines of earlier runs, leaving room for the first line and five bytes more.
-    const size_t size = kPage - kFirstLine.size() - 5;
+    const size_t size = kPage - kFirstLineWritten - 5;
     const FilledLog earlier = filled_log(kFirstLine, size);
     ASSERT_EQ(earlier.bytes.size(), size);
     earlier_logs(earlier.bytes);
@@ -193,7 +207,8 @@ TEST_F(FullDisk, LineLostToTheFullDiskIsAFindingOfTheRecordsReport) {
     st->init();
     ASSERT_TRUE(st->program_enabled()) << show(st->lines());
     st->click(st->program_btn);
-    ASSERT_EQ(added_to_earlier(*st), kFirstLine + old_sn_line("FT000001").substr(0, 5)) << "the five bytes left";
+    const std::string added = added_to_earlier(*st);
+    ASSERT_TRUE(init_line_then_five_bytes(added)) << "the five bytes left: " << added;
 
     const ConsoleResult r = run_console(paths().records_exe.wstring(), quoted(root_.wstring()));
     ASSERT_TRUE(r.finished);

@@ -81,7 +81,7 @@ TEST(Init, TwiceClosesTheFirstLogAndEachReportsItsPort) {
     auto both = st.log_files();
     ASSERT_EQ(both.size(), 2u);
     EXPECT_EQ(open_error(first[0]), 0u) << "the second INIT closes the first log file";
-    EXPECT_EQ(read_file(first[0]), log_started_line("289"));
+    EXPECT_EQ(read_log(first[0]), log_started_line("289"));
     EXPECT_EQ(open_error(both[1]), DWORD(ERROR_SHARING_VIOLATION));
     std::vector<std::string> found(2, port_found("289"));
     EXPECT_EQ(added_lines(st.lines()), found) << show(st.lines());
@@ -107,13 +107,13 @@ TEST(Init, WithinTheSameSecondAppendsToTheSameFile) {
     }
     ASSERT_EQ(st.close(), std::optional<DWORD>(0));
     std::string all;
-    for (const auto& f : st.log_files()) all += read_file(f);
+    for (const auto& f : st.log_files()) all += read_log(f);
     std::string expected;
     for (int i = 0; i < inits; ++i) expected += log_started_line("289");
     EXPECT_EQ(all, expected) << "every INIT's line kept, none emptied away";
     bool shared = false;
     for (const auto& f : st.log_files())
-        shared = shared || read_file(f) == log_started_line("289") + log_started_line("289");
+        shared = shared || read_log(f) == log_started_line("289") + log_started_line("289");
     EXPECT_TRUE(shared) << "both INITs of one second write to the same file";
 }
 

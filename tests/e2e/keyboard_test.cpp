@@ -71,8 +71,7 @@ TEST(Keyboard, EnterEscapeAndTypingWhileProgramIsDisabledChangeNothing) {
 
     // In the location box with Program disabled: Enter has no enabled
     // default button to press; Escape has no cancel button.
-    st.key(VK_TAB);
-    st.key(VK_TAB);
+    ASSERT_TRUE(tab_to(st, "LocEdit", {"Program"}));
     ASSERT_EQ(st.focus(), st.loc_edit) << "focus on " << st.focus_name();
     st.key(VK_RETURN);
     st.key(VK_ESCAPE);
@@ -109,9 +108,7 @@ TEST(Keyboard, EnterOnInitRunsInitAgain) {
 TEST(Keyboard, EnterOnCloseEndsTheProgram) {
     Station st("");
     ASSERT_STARTED(st);
-    st.key(VK_TAB);
-    st.key(VK_TAB);
-    st.key(VK_TAB);
+    ASSERT_TRUE(tab_to(st, "Close", {"Program"}));
     ASSERT_EQ(st.focus(), st.close_btn) << "focus on " << st.focus_name();
     ui::post_key(st.close_btn, VK_RETURN);
     EXPECT_EQ(st.process().wait_exit(10000), std::optional<DWORD>(0));

@@ -3,6 +3,7 @@
 #include "driver_failures.h"
 #include "e2e_test.h"
 #include "expected_texts.h"
+#include "station_controls.h"
 
 #include <cstdlib>
 
@@ -47,7 +48,7 @@ void expect_template(const std::string& hex) {
 
 // Enter in the location box starts Program; returns how long the window was busy.
 DWORD enter_in_location_box(Station& st) {
-    st.key(VK_TAB);
+    EXPECT_TRUE(tab_to(st, "LocEdit"));
     EXPECT_EQ(st.focus(), st.loc_edit) << "focus on " << st.focus_name();
     DWORD t0 = GetTickCount();
     ui::post_key(st.loc_edit, VK_RETURN);

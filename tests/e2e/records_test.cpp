@@ -2,8 +2,10 @@
 // under Wine: two stations at once whose serial numbers collide, a clock set
 // back while a station runs (E2E_CLOCK_FILE: the run is under faketime).
 #include "console_run.h"
+#include "csv_cells.h"
 #include "e2e_test.h"
 #include "expected_texts.h"
+#include "log_format.h"
 #include "simulated_line.h"
 #include "simulated_line_check.h"
 #include "simulated_line_precision.h"
@@ -18,14 +20,12 @@ namespace {
 
 const std::string kAdapter = one_device(0x121, "serial=\"FT000001\" replace_after_programming");
 
-// The new serial numbers in a station's logs, read here on our own, with how
-// many adapters got each.
+// The new serial numbers in a station's logs, read as the log format reads
+// them, not as progtool-records does, with how many adapters got each.
 void count_new_serials(const Station& st, std::map<std::string, int>& counts) {
-    for (const fs::path& file : st.log_files()) {
-        std::istringstream lines(read_file(file));
-        for (std::string line; std::getline(lines, line);)
-            if (line.rfind(expected_texts::kNewSn, 0) == 0) ++counts[line.substr(expected_texts::kNewSn.size(), 11)];
-    }
+    for (const fs::path& file : st.log_files())
+        for (const std::string& text : log_texts(read_file(file)))
+            if (text.rfind(expected_texts::kNewSn, 0) == 0) ++counts[text.substr(expected_texts::kNewSn.size(), 11)];
 }
 
 std::vector<std::string> report_lines(const std::string& out, const std::string& start) {
@@ -138,11 +138,8 @@ TEST_F(RecordsE2E, TwoStationsAtOnceReportExactlyTheDuplicatesTheirLogsHold) {
                   .size(),
               1u)
         << r.out;
-    // One header line and one row for each "Old SN" line.
-    std::istringstream rows(read_file(csv));
-    int row_count = 0;
-    for (std::string row; std::getline(rows, row);) ++row_count;
-    EXPECT_EQ(row_count, 1 + 2 * kAdapters);
+    // A row for each "Old SN" line.
+    EXPECT_EQ(csv_cells::table_of(read_file(csv)).rows.size(), 2u * kAdapters);
 }
 
 // A scheduled report runs while the station works: the log it holds open is
@@ -222,7 +219,11 @@ TEST_F(RecordsE2E, NonAsciiNamesOnTheCommandLineAreTakenWhole) {
     EXPECT_EQ(r.exit_code, 0u) << r.out;
     EXPECT_EQ(report_lines(r.out, u8"  station Станция-1: 1 adapter(s) programmed").size(), 1u) << r.out;
     EXPECT_EQ(report_lines(r.out, u8"  station 工位2: 1 adapter(s) programmed").size(), 1u) << r.out;
-    EXPECT_NE(read_file(dir / L"отчёт.csv").find(u8"\r\n工位2,2030-03-01-08-00-05.log,"), std::string::npos);
+    const csv_cells::Table csv = csv_cells::table_of(read_file(dir / L"отчёт.csv"));
+    std::set<std::string> rows;
+    for (std::size_t row = 0; row < csv.rows.size(); ++row)
+        rows.insert(csv.cell(row, "station") + " " + csv.cell(row, "log_file"));
+    EXPECT_EQ(rows, (std::set<std::string>{u8"Станция-1 2030-03-01-08-00-05.log", u8"工位2 2030-03-01-08-00-05.log"}));
 }
 
 // The letter case Windows ignores: still the log, still one file, still one
@@ -465,8 +466,13 @@ TEST_F(RecordsE2E, AdaptersRunAgainAreCountedOnceLinkedAndLookedUp) {
             EXPECT_EQ(report_lines(r.out, line).size(), std::count(c.lines.begin(), c.lines.end(), line))
                 << line << "\n" << r.out;
         if (fs::exists(dir / L"r.csv")) {
-            EXPECT_NE(read_file(dir / L"r.csv").find(",\"written, not verified\",VEK65F45B70,VEK65F45B72,\r\n"),
-                      std::string::npos);
+            // The failed run's row: what it wrote, and the run that found it.
+            const csv_cells::Table csv = csv_cells::table_of(read_file(dir / L"r.csv"));
+            std::vector<std::string> written;
+            for (std::size_t row = 0; row < csv.rows.size(); ++row)
+                if (csv.cell(row, "result") == "written, not verified")
+                    written.push_back(csv.cell(row, "written_sn") + " " + csv.cell(row, "replaced_by"));
+            EXPECT_EQ(written, std::vector<std::string>{"VEK65F45B70 VEK65F45B72"});
         }
     }
 }

@@ -1,7 +1,9 @@
 // The record's kinds of finding, one row each: what the book counts, the
 // words the terminal and the page use for it, and whether it makes the run
-// exit 1. The headline, the page and the exit code go through this table, so
-// a kind added here is counted, named and not clean without more.
+// exit 1. The headline, the terminal's list, the page's findings and the exit
+// code go through this table: a kind added here whose findings the book
+// gives (RecordBook::add_listed_finding) is counted, named, listed at its
+// places and not clean without more.
 #pragma once
 
 #include <array>

@@ -1,6 +1,7 @@
 #include "book/record_book.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "book/parallel_sort.h"
 #include "seconds_count.h"
@@ -109,8 +110,15 @@ void RecordBook::finish() {
     for (std::size_t s = 0; s < stations_.size(); ++s) stations_[s].programmed_again = account_.programmed_again(s);
 }
 
+void RecordBook::add_listed_finding(Finding kind, ListedFinding finding) {
+    const auto k = static_cast<std::size_t>(kind);
+    ++listed_count_[k];
+    if (listed_[k].size() < kListedFindingsKept) listed_[k].push_back(std::move(finding));
+}
+
 FindingCounts RecordBook::finding_counts() const {
     FindingCounts counts;
+    counts.of = listed_count_;
     counts[Finding::DuplicateSerials] = duplicate_serials_;
     counts[Finding::SetBacks] = set_backs_.size();
     counts[Finding::UnknownOldSerials] = account_.unknown_inside_span();

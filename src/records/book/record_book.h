@@ -3,6 +3,8 @@
 // written, clock set-backs and unreadable lines.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -22,6 +24,15 @@ struct StationTotals {
     std::uint32_t files = 0;
     std::string folder;             // its logs folder as read
 };
+
+// A finding of a kind that has no section of its own in the reports: they
+// list it as given here, at its place, in the words of `what`.
+struct ListedFinding {
+    RunPlace at;       // the file and the line it is at
+    std::string what;  // "41 s", said after the place
+};
+// Of each such kind, the first ones kept to be listed; the rest are counted.
+inline constexpr std::size_t kListedFindingsKept = 10000;
 
 // Unreadable lines (or runs of them) kept per file: a file of garbage must
 // not fill the report or the memory; the rest are counted and said to be there.
@@ -66,6 +77,12 @@ public:
     // How many adapters got the group's serial number.
     std::size_t adapters_given(const SerialUse* uses, std::size_t n) const { return account_.adapters_among(uses, n); }
     std::uint64_t duplicate_serials() const { return duplicate_serials_; }
+    // A finding of a kind without a section of its own in the reports
+    // (kFindingKinds): counted, and listed as given, up to kListedFindingsKept.
+    void add_listed_finding(Finding kind, ListedFinding finding);
+    const std::vector<ListedFinding>& listed_findings(Finding kind) const {
+        return listed_[static_cast<std::size_t>(kind)];
+    }
     FindingCounts finding_counts() const;
     bool has_findings() const { return finding_counts().any(); }
 
@@ -92,6 +109,8 @@ private:
     std::uint64_t unlisted_unreadable_ = 0;
     std::uint64_t duplicate_serials_ = 0;
     std::vector<std::pair<std::size_t, std::size_t>> duplicates_;  // first use, how many
+    std::array<std::vector<ListedFinding>, kFindingKindCount> listed_;
+    std::array<std::uint64_t, kFindingKindCount> listed_count_{};
     std::unordered_map<std::uint64_t, std::string> old_serials_;  // by file and line of the use
     AdapterAccount account_;
     RunTracker tracker_;

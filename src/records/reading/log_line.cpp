@@ -47,7 +47,8 @@ std::string shown_log_text(std::string_view escaped) {
     return out;
 }
 
-LogLine classify_log_line(std::string_view text) {
+LogLine classify_log_line(std::string_view raw) {
+    const std::string_view text = log_line_text(raw);
     if (text.empty()) return unreadable("empty line");
     if (!is_escaped_log_text(text)) return unreadable("control byte or broken \\x escape in the line");
     LogLine line;

@@ -15,8 +15,8 @@ struct LogLine {
     std::string reason;          // Unreadable
 };
 
-// The text is the line without its CR LF.
-LogLine classify_log_line(std::string_view text);
+// The line without its CR LF; its text read as log_line_text takes it.
+LogLine classify_log_line(std::string_view raw);
 
 // The escaped text with bytes >= 0x80 escaped the same way, so that what is
 // shown (terminal, CSV, HTML) is plain ASCII whatever the device held.

@@ -1,7 +1,9 @@
 #include "reports/html_report.h"
 
 #include <string>
+#include <vector>
 
+#include "reports/finding_sections.h"
 #include "reports/html_chart.h"
 #include "reports/html_text.h"
 #include "reports/report_texts.h"
@@ -97,34 +99,40 @@ void write_unknown_old_serials(const RecordBook& book, bool inside_span, std::os
     out << "</table>\n";
 }
 
+// A kind without a section of its own: its words as the heading, and each
+// finding as the book listed it.
+void write_listed(const RecordBook& book, const FindingCounts& counts, const FindingKind& kind, std::ostream& out) {
+    const std::vector<ListedFinding>& listed = book.listed_findings(kind.finding);
+    out << "<h3>" << html_escape(finding_words(counts, kind)) << "</h3>\n"
+        << "<table id=\"" << kind.id << "\"><tr><th>station</th><th>log file</th><th>line</th><th>what</th></tr>\n";
+    for (const ListedFinding& f : listed)
+        out << "<tr>" << cell(station_of(book, f.at.file)) << cell(book.files()[f.at.file].shown_path)
+            << number_cell(f.at.line) << cell(f.what) << "</tr>\n";
+    out << "</table>\n";
+    if (counts[kind.finding] > listed.size())
+        out << "<p class=\"bad\">" << counted(counts[kind.finding] - listed.size(), "more") << " not listed.</p>\n";
+}
+
 // Each kind of finding that the book counted, in the table's order: its own
-// section where it has one, else its words as a heading (a kind new to the
-// table is shown at once).
+// section where it has one, else the findings the book listed (a kind new to
+// the table is shown at once).
 void write_findings(const RecordBook& book, std::ostream& out) {
     const FindingCounts counts = book.finding_counts();
-    bool heading = false, unreadable_written = false;
-    for (const FindingKind& kind : kFindingKinds) {
-        if (counts[kind.finding] == 0) continue;
-        if (!heading) out << "<h2>Findings</h2>\n";
-        heading = true;
-        switch (kind.finding) {
-        case Finding::DuplicateSerials: write_duplicates(book, out); break;
-        case Finding::SetBacks: write_set_backs(book, out); break;
-        case Finding::UnknownOldSerials:
-            out << "<h3>Old serial numbers that no log read gives: " << counts[kind.finding] << "</h3>\n"
-                << "<p>Inside the time span of the station's logs: the record should hold them.</p>\n";
-            write_unknown_old_serials(book, true, out);
+    for (const FindingKind& kind : kFindingKinds)
+        if (counts[kind.finding] > 0) {
+            out << "<h2>Findings</h2>\n";
             break;
-        case Finding::WholeFiles:
-        case Finding::UnreadableLines:
-            // One table for both.
-            if (!unreadable_written) write_unreadable(book, out);
-            unreadable_written = true;
-            break;
-        default:
-            out << "<h3 id=\"" << kind.id << "\">" << html_escape(finding_words(counts, kind)) << "</h3>\n";
         }
-    }
+    write_findings_by_kind(book, {[&] { write_duplicates(book, out); }, [&] { write_set_backs(book, out); },
+                                  [&] {
+                                      out << "<h3>Old serial numbers that no log read gives: "
+                                          << counts[Finding::UnknownOldSerials] << "</h3>\n"
+                                          << "<p>Inside the time span of the station's logs: the record should "
+                                             "hold them.</p>\n";
+                                      write_unknown_old_serials(book, true, out);
+                                  },
+                                  [&] { write_unreadable(book, out); },
+                                  [&](const FindingKind& kind) { write_listed(book, counts, kind, out); }});
 }
 
 // What happened on the line, not findings.

@@ -1,5 +1,9 @@
 #include "reports/terminal_summary.h"
 
+#include <string>
+#include <vector>
+
+#include "reports/finding_sections.h"
 #include "reports/report_texts.h"
 
 namespace {
@@ -10,7 +14,7 @@ void write_unknown_old_serial(const RecordBook& book, const UnknownOldSerial& u,
         << "\n";
 }
 
-void write_findings(const RecordBook& book, std::ostream& out) {
+void write_duplicates(const RecordBook& book, std::ostream& out) {
     book.for_each_duplicate([&](const SerialUse* uses, std::size_t n) {
         out << "duplicate serial number " << serial_text(uses[0].count) << " (programmed "
             << programmed_at(uses[0].count) << "), given to " << book.adapters_given(uses, n) << " adapters:\n";
@@ -18,6 +22,9 @@ void write_findings(const RecordBook& book, std::ostream& out) {
             out << "  station " << station_of(book, uses[i].file) << ", " << use_place(book, uses[i])
                 << ": old SN " << old_serial_text(book, uses[i]) << "\n";
     });
+}
+
+void write_set_backs(const RecordBook& book, std::ostream& out) {
     for (const ClockSetBack& s : book.set_backs()) {
         out << "clock set back on station " << station_of(book, s.earlier.file) << ": " << programmed_at(s.previous.count)
             << " then " << programmed_at(s.earlier.count) << "\n";
@@ -25,12 +32,38 @@ void write_findings(const RecordBook& book, std::ostream& out) {
             out << "  " << use_place(book, use) << ": new SN " << serial_text(use.count) << ", old SN "
                 << old_serial_text(book, use) << "\n";
     }
-    for (const UnknownOldSerial& u : book.account().unknown_old_serials())
-        if (u.inside_span) write_unknown_old_serial(book, u, out);
+}
+
+void write_unreadable(const RecordBook& book, std::ostream& out) {
     for (const UnreadableLine& u : book.unreadable()) out << "unreadable: " << unreadable_text(book, u) << "\n";
     if (book.unlisted_unreadable() > 0)
         out << "unreadable: " << counted(book.unlisted_unreadable(), "more line") << " not listed (more than "
             << kUnreadableListedPerFile << " findings in one file)\n";
+}
+
+// A kind without lines of its own: each finding as the book listed it.
+void write_listed(const RecordBook& book, const FindingKind& kind, std::uint64_t count, std::ostream& out) {
+    const std::string words = std::string(kind.noun) + kind.after;
+    const std::vector<ListedFinding>& listed = book.listed_findings(kind.finding);
+    for (const ListedFinding& f : listed)
+        out << words << ": station " << station_of(book, f.at.file) << ", " << run_place(book, f.at) << ": " << f.what
+            << "\n";
+    if (count > listed.size()) out << words << ": " << counted(count - listed.size(), "more") << " not listed\n";
+}
+
+// Each kind the book counted, in the table's order: its own lines where it
+// has them, else the findings the book listed (a kind new to the table is
+// listed at once).
+void write_findings(const RecordBook& book, std::ostream& out) {
+    const FindingCounts counts = book.finding_counts();
+    write_findings_by_kind(
+        book, {[&] { write_duplicates(book, out); }, [&] { write_set_backs(book, out); },
+               [&] {
+                   for (const UnknownOldSerial& u : book.account().unknown_old_serials())
+                       if (u.inside_span) write_unknown_old_serial(book, u, out);
+               },
+               [&] { write_unreadable(book, out); },
+               [&](const FindingKind& kind) { write_listed(book, kind, counts[kind.finding], out); }});
 }
 
 // What happened on the line, not findings: each adapter programmed again,

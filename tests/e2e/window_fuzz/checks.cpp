@@ -1,10 +1,11 @@
 #include "checks.h"
 
 #include <set>
-#include <sstream>
+#include <utility>
 
 #include "driver_failures.h"
 #include "expected_texts.h"
+#include "log_format.h"
 
 namespace window_fuzz {
 
@@ -20,17 +21,6 @@ std::string field(const std::string& line, const std::string& name) {
         return line.substr(start + 1, end - start - 1);
     }
     return line.substr(start, line.find(' ', start) - start);
-}
-
-std::vector<std::string> lines_starting(const std::string& text, const std::string& a, const std::string& b) {
-    std::vector<std::string> out;
-    std::istringstream s(text);
-    std::string line;
-    while (std::getline(s, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.rfind(a, 0) == 0 || line.rfind(b, 0) == 0) out.push_back(line);
-    }
-    return out;
 }
 
 bool not_found_open(const Call& c) { return c.name == "FT_OpenEx" && c.status == 2; }
@@ -212,8 +202,13 @@ std::optional<std::set<size_t>> reading_of(const std::vector<Call>& calls, const
     return std::nullopt;
 }
 
+// The log's "Old SN" and "New SN" lines, as the log format reads them.
 std::vector<std::string> serial_lines(const std::string& log) {
-    return lines_starting(log, expected_texts::kOldSn, expected_texts::kNewSn);
+    std::vector<std::string> out;
+    for (std::string& text : log_texts(log))
+        if (text.rfind(expected_texts::kOldSn, 0) == 0 || text.rfind(expected_texts::kNewSn, 0) == 0)
+            out.push_back(std::move(text));
+    return out;
 }
 
 }  // namespace

@@ -68,9 +68,9 @@ protected:
             EXPECT_EQ(csv_ends(csv), c.csv_ends);
         }
         std::vector<std::string> notes;
-        const std::size_t note = csv_column(csv, "note");
-        for (const auto& row : csv_rows(csv))
-            if (row.size() > note && !row[note].empty()) notes.push_back(row[note]);
+        const csv_cells::Table table = csv_table(csv);
+        for (std::size_t row = 0; row < table.rows.size(); ++row)
+            if (!table.cell(row, "note").empty()) notes.push_back(table.cell(row, "note"));
         std::vector<std::string> expected_notes;
         for (const std::string& n : c.csv_notes) expected_notes.push_back(placed(n, root_));
         EXPECT_EQ(notes, expected_notes);

@@ -1,6 +1,10 @@
-// What the reader relies on of the shared log format: stamps read back,
-// escapes checked, serial numbers turned back into local time.
+// What the readers rely on of the shared log format: stamps read back,
+// escapes checked, lines taken back out of the bytes, serial numbers turned
+// back into local time.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "log_format.h"
 #include "seconds_count.h"
@@ -40,6 +44,39 @@ TEST(EscapedLogTextTest, AcceptsWhatTheEscapeMakesAndRejectsRawOrBrokenEscapes) 
     for (const std::string& bad : {std::string("a\rb"), std::string("\x7F"), std::string(1, '\0'), std::string("\\"),
                                   std::string("\\x0"), std::string("\\x0d"), std::string("\\y41"), std::string("ab\\")})
         EXPECT_FALSE(is_escaped_log_text(bad)) << bad;
+}
+
+// Every reader of the station's bytes takes them apart here: the lines it
+// ended, each as its text, and a last line cut short told apart.
+TEST(LogReadingTest, TakesTheTextsOfTheLinesTheStationEnded) {
+    const struct {
+        std::string bytes;
+        std::vector<std::string> texts;
+        std::string as_texts;
+    } cases[] = {
+        {"", {}, ""},
+        {"Log started. Location ID:1\r\nOld SN: A\r\n", {"Log started. Location ID:1", "Old SN: A"},
+         "Log started. Location ID:1\r\nOld SN: A\r\n"},
+        {"Old SN: A\r\nNew S", {"Old SN: A"}, "Old SN: A\r\nNew S"},
+        {"Old SN: A\r\n\r\nNew SN: B\r", {"Old SN: A", ""}, "Old SN: A\r\n\r\nNew SN: B\r"},
+        {"a\nb\r\n", {"a\nb"}, "a\nb\r\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(log_texts(c.bytes), c.texts) << c.bytes;
+        EXPECT_EQ(log_as_texts(c.bytes), c.as_texts) << c.bytes;
+    }
+}
+
+TEST(LogReadingTest, KnowsTheBytesOfALineAndItsStart) {
+    const std::string text = old_serial_line("FT01");
+    EXPECT_EQ(log_line_size(text), text.size() + 2);
+    for (std::size_t cut = 1; cut <= log_line_size(text); ++cut) {
+        const std::string line = text + "\r\n";
+        EXPECT_TRUE(starts_log_line(line.substr(0, cut), text)) << cut;
+    }
+    for (const char* other : {"", "Old SN: FT02", "Old SN: FT01\r\nx", "New SN"})
+        EXPECT_FALSE(starts_log_line(other, text)) << other;
+    EXPECT_EQ(log_line_text(text), text);
 }
 
 TEST(SerialNumberTest, CountReadBackGivesTheLocalTimeItWasMadeFrom) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "csv_cells.h"
 #include "records_test_fixture.h"
 
 struct LogFile {
@@ -38,45 +39,16 @@ protected:
     }
     // Each CSV row's result, written_sn and replaced_by, unquoted, joined by '|'.
     std::vector<std::string> csv_ends(const fs::path& csv) {
-        const std::size_t result = csv_column(csv, "result"), written = csv_column(csv, "written_sn"),
-                          replaced = csv_column(csv, "replaced_by");
+        const csv_cells::Table table = csv_table(csv);
         std::vector<std::string> ends;
-        for (const std::vector<std::string>& row : csv_rows(csv))
-            ends.push_back(row.at(result) + "|" + row.at(written) + "|" + row.at(replaced));
+        for (std::size_t row = 0; row < table.rows.size(); ++row)
+            ends.push_back(table.cell(row, "result") + "|" + table.cell(row, "written_sn") + "|" +
+                           table.cell(row, "replaced_by"));
         return ends;
     }
-    // Where the header names the column (the header's names need no quotes).
-    std::size_t csv_column(const fs::path& csv, const std::string& name) {
-        const std::string text = read(csv);
-        const std::string header = "," + text.substr(0, text.find("\r\n")) + ",";
-        const std::size_t at = header.find("," + name + ",");
-        EXPECT_NE(at, std::string::npos) << "no column " << name;
-        const auto commas = std::count(header.begin(), header.begin() + static_cast<long>(at) + 1, ',');
-        return static_cast<std::size_t>(commas) - 1;
-    }
-    // The rows after the header, each field unquoted.
-    std::vector<std::vector<std::string>> csv_rows(const fs::path& csv) {
-        std::vector<std::vector<std::string>> rows;
-        std::vector<std::string> fields{""};
-        bool quoted = false;
-        const std::string text = read(csv);
-        for (std::size_t i = text.find("\r\n") + 2; i < text.size(); ++i) {
-            const char c = text[i];
-            if (quoted && c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-                fields.back() += c;  // a quote inside a quoted field is doubled
-                ++i;
-            } else if (c == '"') {
-                quoted = !quoted;
-            } else if (!quoted && c == ',') {
-                fields.emplace_back();
-            } else if (!quoted && c == '\r') {
-                rows.push_back(fields);
-                fields.assign(1, "");
-                ++i;  // its LF
-            } else {
-                fields.back() += c;
-            }
-        }
-        return rows;
+    csv_cells::Table csv_table(const fs::path& csv) {
+        csv_cells::Table table = csv_cells::table_of(read(csv));
+        EXPECT_FALSE(table.header.empty()) << csv << ": no header";
+        return table;
     }
 };

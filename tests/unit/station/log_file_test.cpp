@@ -81,11 +81,16 @@ TEST_F(LogFileTest, LinesAreTheTextThenCrLfAsTwoWrites) {
     EXPECT_EQ(log->write_line(old_sn("FT4XQ\r\nNew SN: VEK00000000")), std::nullopt);
     EXPECT_EQ(log->write_line(""), std::nullopt);
     const std::string escaped = old_sn("FT4XQ\\x0D\\x0ANew SN: VEK00000000");
-    EXPECT_EQ(fs_.files[kPath], log_started_line("289") + log_line(escaped) + log_line(""));
-    // Text and line end are separate writes; an empty text may skip its write.
-    std::vector<std::size_t> sizes = fs_.write_sizes;
-    sizes.erase(std::remove(sizes.begin(), sizes.end(), 0u), sizes.end());
-    EXPECT_EQ(sizes, (std::vector<std::size_t>{log_started("289").size(), 2, escaped.size(), 2, 2}));
+    EXPECT_EQ(log_as_texts(fs_.files[kPath]), log_started_line("289") + log_line(escaped) + log_line(""));
+    // Text and line end are separate writes; an empty one may be skipped.
+    auto without_empty = [](std::vector<std::size_t> sizes) {
+        sizes.erase(std::remove(sizes.begin(), sizes.end(), 0u), sizes.end());
+        return sizes;
+    };
+    std::vector<std::size_t> expected;
+    for (const std::string& text : {log_started("289"), escaped, std::string()})
+        expected.insert(expected.end(), {log_line_size(text) - ::kLogLineEnd.size(), ::kLogLineEnd.size()});
+    EXPECT_EQ(without_empty(fs_.write_sizes), without_empty(expected));
 }
 
 TEST_F(LogFileTest, AnExistingFileIsAppendedTo) {
@@ -93,30 +98,38 @@ TEST_F(LogFileTest, AnExistingFileIsAppendedTo) {
     fs_.files[kPath] = log_started_line("289") + old_sn_line("A");
     auto log = LogFile::open(kPath);
     log->write_line(new_sn("VEK65F45B68"));
-    EXPECT_EQ(fs_.files[kPath], log_started_line("289") + record("A", "VEK65F45B68"));
+    EXPECT_EQ(log_as_texts(fs_.files[kPath]), log_started_line("289") + record("A", "VEK65F45B68"));
 }
 
 TEST_F(LogFileTest, IncompleteWritesReportOneCodePerLine) {
     using Plan = FakeFileSystem::Plan;
+    const std::string text = "Old SN: A";
+    const std::size_t whole = log_line_size(text) - ::kLogLineEnd.size();  // the line before its end
     struct Case {
         const char* what;
         std::vector<Plan> plans;
         std::optional<std::uint32_t> result;
-        std::string content;
+        std::size_t line_bytes;  // of the line before its end, what reached the file
+        std::string end;         // what followed of the line end
     };
     const std::vector<Case> cases = {
-        {"text write fails", {{true, 112}}, 112u, "\r\n"},
-        {"text write short", {{false, 0, 3}}, 0u, "Old\r\n"},
-        {"line end fails", {{}, {true, 28}}, 28u, "Old SN: A"},
-        {"line end short", {{}, {false, 0, 1}}, 0u, "Old SN: A\r"},
-        {"both fail", {{true, 112}, {true, 5}}, 112u, ""},
+        {"text write fails", {{true, 112}}, 112u, 0, "\r\n"},
+        {"text write short", {{false, 0, 3}}, 0u, 3, "\r\n"},
+        {"line end fails", {{}, {true, 28}}, 28u, whole, ""},
+        {"line end short", {{}, {false, 0, 1}}, 0u, whole, "\r"},
+        {"both fail", {{true, 112}, {true, 5}}, 112u, 0, ""},
     };
     for (const auto& c : cases) {
         fs_.files.clear();
         auto log = LogFile::open(kPath);
         fs_.plans.assign(c.plans.begin(), c.plans.end());
-        EXPECT_EQ(log->write_line("Old SN: A"), c.result) << c.what;
-        EXPECT_EQ(fs_.files[kPath], c.content) << c.what;
+        EXPECT_EQ(log->write_line(text), c.result) << c.what;
+        const std::string& content = fs_.files[kPath];
+        ASSERT_EQ(content.size(), c.line_bytes + c.end.size()) << c.what;
+        if (c.line_bytes > 0) {
+            EXPECT_TRUE(starts_log_line(content.substr(0, c.line_bytes), text)) << c.what;
+        }
+        EXPECT_EQ(content.substr(c.line_bytes), c.end) << c.what;
         // The failure belongs to that line only.
         EXPECT_EQ(log->write_line("next"), std::nullopt) << c.what;
     }
@@ -169,10 +182,11 @@ TEST_F(RealLogFileTest, WritesUnderLogsAndAppendsOnReopen) {
         EXPECT_EQ(log->write_line(log_started("289")), std::nullopt);
         EXPECT_EQ(log->write_line(old_sn("\xE9\\")), std::nullopt);
         // Written straight through: visible before the file is closed.
-        EXPECT_EQ(read_file("logs/" + stamp + ".log"), log_started_line("289") + old_sn_line("\xE9\\x5C"));
+        EXPECT_EQ(log_as_texts(read_file("logs/" + stamp + ".log")), log_started_line("289") + old_sn_line("\xE9\\x5C"));
     }
     LogFile::open(log_path(stamp))->write_line(new_sn("VEK65F45B68"));
-    EXPECT_EQ(read_file("logs/" + stamp + ".log"), log_started_line("289") + record("\xE9\\x5C", "VEK65F45B68"));
+    EXPECT_EQ(log_as_texts(read_file("logs/" + stamp + ".log")),
+              log_started_line("289") + record("\xE9\\x5C", "VEK65F45B68"));
 }
 
 // The open flags of this process's descriptor for `path`, from /proc; -1 when

@@ -3,6 +3,7 @@
 // and Program stays disabled until an INIT gets its first line through.
 #include "driver_failures.h"
 #include "expected_texts.h"
+#include "log_format.h"
 #include "station_fixture.h"
 
 namespace {
@@ -34,15 +35,15 @@ protected:
 };
 
 TEST_F(LogFailureTest, InitWhoseFirstLineIsLostLeavesProgramDisabled) {
+    // What reaches the file is the first space_left bytes of the line.
     struct Case {
         const char* what;
         std::size_t space_left;
         std::string report;
-        std::string written;  // what reached the file of the line
     } cases[] = {
-        {"disk full", 0, log_write_failed(112), ""},
-        {"text cut short", 10, log_write_failed(0), log_started("289").substr(0, 10)},
-        {"line end lost", log_started("289").size(), log_write_failed(112), log_started("289")},
+        {"disk full", 0, log_write_failed(112)},
+        {"text cut short", 10, log_write_failed(0)},
+        {"line end lost", log_line_size(log_started("289")) - ::kLogLineEnd.size(), log_write_failed(112)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -54,7 +55,12 @@ TEST_F(LogFailureTest, InitWhoseFirstLineIsLostLeavesProgramDisabled) {
         init();
         EXPECT_EQ(added_lines(), (std::vector<std::string>{port_found("289"), c.report}));
         EXPECT_FALSE(form->BitBtn2->enabled());
-        EXPECT_EQ(files.files[kLogPath], kEarlier + c.written) << "the earlier bytes stay as they were";
+        const std::string& now = files.files[kLogPath];
+        ASSERT_EQ(now.size(), kEarlier.size() + c.space_left);
+        EXPECT_EQ(now.substr(0, kEarlier.size()), kEarlier) << "the earlier bytes stay as they were";
+        if (c.space_left > 0) {
+            EXPECT_TRUE(starts_log_line(now.substr(kEarlier.size()), log_started("289"))) << now;
+        }
         expect_program_refused();
         EXPECT_EQ(trace_calls(), kListCalls);
 
@@ -84,7 +90,8 @@ TEST_F(LogFailureTest, LineLostInARunIsReportedTheRunGoesOnAndProgramStaysDisabl
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fresh_station();
-        files.space_left = c.space_after_init == SIZE_MAX ? SIZE_MAX : kFirstLine.size() + c.space_after_init;
+        files.space_left =
+            c.space_after_init == SIZE_MAX ? SIZE_MAX : log_line_size(log_started("289")) + c.space_after_init;
         sim::load_scenario_text("device loc=0x121 serial=\"FT000001\"\n");
         init();
         ASSERT_TRUE(form->BitBtn2->enabled());

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "d2xx.h"
+#include "log_format.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ std::vector<std::string> StationTest::added_lines() const {
 
 std::string StationTest::log_content() const {
     EXPECT_EQ(files.files.size(), 1u);
-    return files.files.empty() ? std::string() : files.files.begin()->second;
+    return files.files.empty() ? std::string() : log_as_texts(files.files.begin()->second);
 }
 
 std::vector<std::string> StationTest::trace_calls() const {

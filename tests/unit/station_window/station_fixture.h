@@ -36,7 +36,8 @@ protected:
     std::string last_line() const;  // without copying the whole list
     // The lines added after the six initial ones.
     std::vector<std::string> added_lines() const;
-    // The content of the one log file (fails the test if there is not exactly one).
+    // The one log file as log_as_texts reads it: each line's text with its
+    // CR LF (fails the test if there is not exactly one file).
     std::string log_content() const;
     std::vector<std::string> trace_calls() const;  // the trace lines cut after the call name
 
