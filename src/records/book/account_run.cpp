@@ -5,22 +5,34 @@
 RunTracker::RunTracker(std::size_t stations, bool keep_old_serials, Emit emit)
     : stations_(stations), keep_old_serials_(keep_old_serials), emit_(std::move(emit)) {}
 
+namespace {
+
+// A next count earlier than the run's earliest (the station's next INIT
+// after its clock was set back) says nothing of how late the run's write
+// was: that stays unbounded.
+void bound(AccountRun& run, std::optional<std::int64_t> latest) {
+    if (latest && (!run.earliest || *latest >= *run.earliest)) run.latest = *latest;
+}
+
+}  // namespace
+
 // The failed runs waiting get their latest count (none: unbounded) and go.
 void RunTracker::set_latest(Station& s, std::optional<std::int64_t> latest) {
     for (Pending& p : s.waiting) {
-        if (latest) p.run.latest = *latest;
+        bound(p.run, latest);
         emit_(std::move(p.run), p.next);
     }
     s.waiting.clear();
     if (s.has_last && !s.last.latest_known) {
-        if (latest) s.last.run.latest = *latest;
+        bound(s.last.run, latest);
         s.last.latest_known = true;
     }
 }
 
 void RunTracker::begin_file(std::size_t station, std::optional<std::int64_t> init_count) {
     Station& s = stations_[station];
-    // A failed run last in its file was before the station's next INIT.
+    // A failed run last in its file was before the station's next INIT (the
+    // next in the order written).
     set_latest(s, init_count);
     s.last_given.reset();
     s.init_count = init_count;

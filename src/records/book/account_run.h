@@ -55,7 +55,7 @@ public:
     using Emit = std::function<void(AccountRun&& run, const std::optional<Next>& next)>;
     RunTracker(std::size_t stations, bool keep_old_serials, Emit emit);
 
-    // Each of a station's files, in the order of their names.
+    // Each of a station's files, in the order written.
     void begin_file(std::size_t station, std::optional<std::int64_t> init_count);
     void add(std::size_t station, const AdapterRecord& record);
     // The station's next file fed is not the one after: nothing carries over.

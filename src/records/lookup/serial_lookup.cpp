@@ -48,11 +48,13 @@ const std::vector<AdapterRecord>& SerialLookup::records_of(std::uint32_t file) {
     parsed_.emplace_front(file, std::vector<AdapterRecord>{});
     std::vector<AdapterRecord>& records = parsed_.front().second;
     if (files_[file].problem) return records;
-    OpenLogFile opened(open_log_for_reading(files_[file].path));
+    std::string changed;  // then it is unread: find() says so
+    OpenLogFile opened(open_as_seen(files_[file].path, files_[file].seen, changed));
     if (opened) {
         const ParseTarget target{[&](const AdapterRecord& record) { records.push_back(record); },
                                  [](std::uint32_t, const std::string&) {}};
-        (void)parse_log_file(opened.get(), file, target);  // what was read before an error still counts
+        // What was read before an error still counts.
+        (void)parse_log_file(opened.get(), file, target, files_[file].seen.reading_limit());
     }
     return records;
 }
@@ -120,7 +122,8 @@ std::vector<std::uint32_t> SerialLookup::other_stations_files(std::size_t statio
         if (!init || *init > to) continue;
         const bool same_station_next = f + 1 < files_.size() && files_[f + 1].info.station == files_[f].info.station;
         const auto later = same_station_next ? init_count(files_[f + 1]) : std::nullopt;
-        if (later && *later <= from) continue;  // over before FROM
+        // Over before FROM; a next INIT earlier than this one's is after a clock set back, no end.
+        if (later && *later >= *init && *later <= from) continue;
         if (f > 0 && files_[f - 1].info.station == files_[f].info.station &&
             (window.empty() || window.back() != f - 1))
             window.push_back(f - 1);
@@ -211,12 +214,14 @@ void SerialLookup::find(const std::vector<std::string>& serials) {
         SerialScan scan({frontier.begin(), frontier.end()});
         for (std::uint32_t f = 0; f < files_.size(); ++f) {
             if (files_[f].problem) continue;
-            OpenLogFile opened(open_log_for_reading(files_[f].path));
+            std::string changed;
+            OpenLogFile opened(open_as_seen(files_[f].path, files_[f].seen, changed));
             if (!opened) {
-                if (searched_.empty()) unread_.emplace_back(f, std::string("cannot be opened: ") + std::strerror(errno));
+                if (searched_.empty())
+                    unread_.emplace_back(f, changed.empty() ? std::string("cannot be opened: ") + std::strerror(errno) : changed);
                 continue;
             }
-            if (!scan.found_in(opened.get())) continue;
+            if (!scan.found_in(opened.get(), files_[f].seen.reading_limit())) continue;
             for (const AdapterRecord& record : records_of(f))
                 if (frontier.count(serial_key(record.old_serial)) > 0 || frontier.count(serial_key(record.new_serial)) > 0)
                     take(record);

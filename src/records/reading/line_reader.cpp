@@ -1,5 +1,6 @@
 #include "reading/line_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -21,7 +22,8 @@ std::FILE* open_log_for_reading(const std::filesystem::path& path) {
 bool LineReader::fill() {
     if (at_end_) return false;
     begin_ = 0;
-    end_ = std::fread(block_.data(), 1, block_.size(), file_);
+    end_ = left_ == 0 ? 0 : std::fread(block_.data(), 1, static_cast<std::size_t>(std::min<std::uint64_t>(block_.size(), left_)), file_);
+    left_ -= end_;
     if (end_ == 0) {
         at_end_ = true;
         read_error_ = std::ferror(file_) != 0;

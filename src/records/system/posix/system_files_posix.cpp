@@ -11,6 +11,18 @@ namespace fs = std::filesystem;
 
 namespace system_files {
 
+namespace {
+
+FileFacts facts_of(const struct stat& st) {
+    FileFacts facts;
+    facts.kind = S_ISREG(st.st_mode) ? Kind::File : S_ISDIR(st.st_mode) ? Kind::Folder : Kind::Other;
+    facts.volume = static_cast<std::uint64_t>(st.st_dev);
+    facts.index = static_cast<std::uint64_t>(st.st_ino);
+    return facts;
+}
+
+}  // namespace
+
 FileFacts look_at(const fs::path& path, std::error_code& ec) {
     ec.clear();
     struct stat st {};
@@ -18,11 +30,18 @@ FileFacts look_at(const fs::path& path, std::error_code& ec) {
         if (errno != ENOENT && errno != ENOTDIR) ec.assign(errno, std::generic_category());
         return {};
     }
-    FileFacts facts;
-    facts.kind = S_ISREG(st.st_mode) ? Kind::File : S_ISDIR(st.st_mode) ? Kind::Folder : Kind::Other;
-    facts.volume = static_cast<std::uint64_t>(st.st_dev);
-    facts.index = static_cast<std::uint64_t>(st.st_ino);
-    return facts;
+    return facts_of(st);
+}
+
+FileFacts look_at_open(std::FILE* file, std::uint64_t& length, std::error_code& ec) {
+    ec.clear();
+    struct stat st {};
+    if (::fstat(::fileno(file), &st) != 0) {
+        ec.assign(errno, std::generic_category());
+        return {};
+    }
+    length = static_cast<std::uint64_t>(st.st_size);
+    return facts_of(st);
 }
 
 std::vector<FolderEntry> list_folder(const fs::path& folder, std::error_code& ec) {
