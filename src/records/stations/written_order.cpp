@@ -1,42 +1,116 @@
 #include "stations/written_order.h"
 
 #include <algorithm>
+#include <limits>
+#include <map>
+#include <tuple>
 
 namespace {
 
-struct Era {
+std::int64_t end_of(const FileSpan& span) { return std::max(*span.init, span.last.value_or(*span.init)); }
+
+// One way the files so far may have been written: each era's end and how
+// many files it holds, and what that way costs.
+struct Way {
+    std::vector<std::int64_t> ends;  // by era, in the order written
     std::vector<std::size_t> files;
-    std::int64_t end = 0;  // of its last file's span
+    std::size_t out_of_order = 0;    // pairs of files written against the order of their names
+    std::int64_t gaps = 0;           // seconds between each file and the one before on its era
+    std::size_t step = 0;            // where in `steps` the last file's choice is
+    auto cost() const { return std::make_tuple(ends.size(), out_of_order, gaps); }
 };
+
+struct Step {
+    std::size_t before = 0;  // the step of the file before, or none for the first
+    std::size_t era = 0;
+};
+
+// Enough ways kept for the few eras a station's clock makes; a file that
+// overlaps nothing leaves one.
+constexpr std::size_t kWaysKept = 64;
+
+// The era of each file (in the order given), by the cheapest way.
+std::vector<std::size_t> eras_of(const std::vector<FileSpan>& spans) {
+    std::vector<Step> steps;
+    std::vector<Way> ways{Way{}};
+    constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+    for (std::size_t f = 0; f < spans.size(); ++f) {
+        const std::int64_t init = *spans[f].init, end = end_of(spans[f]);
+        std::vector<Way> next;
+        for (const Way& way : ways) {
+            const std::size_t before = f == 0 ? kNone : way.step;
+            auto go_on = [&](std::size_t era) {
+                Way w = way;
+                if (era == w.ends.size()) {
+                    w.ends.push_back(end);
+                    w.files.push_back(0);
+                } else {
+                    w.gaps += init - w.ends[era];
+                    w.ends[era] = end;
+                }
+                // Every file already on a later era comes before this one by name.
+                for (std::size_t later = era + 1; later < w.files.size(); ++later) w.out_of_order += w.files[later];
+                ++w.files[era];
+                w.step = steps.size();
+                steps.push_back(Step{before, era});
+                next.push_back(std::move(w));
+            };
+            bool fits = false;
+            for (std::size_t era = 0; era < way.ends.size(); ++era)
+                if (way.ends[era] <= init) {
+                    go_on(era);
+                    fits = true;
+                }
+            if (!fits) go_on(way.ends.size());  // it overlaps every era: the clock went back
+        }
+        std::sort(next.begin(), next.end(), [](const Way& a, const Way& b) { return a.cost() < b.cost(); });
+        // Of ways that leave the eras alike, only the cheapest matters.
+        ways.clear();
+        for (Way& w : next) {
+            if (ways.size() == kWaysKept) break;
+            if (std::none_of(ways.begin(), ways.end(), [&](const Way& kept) { return kept.ends == w.ends && kept.files == w.files; }))
+                ways.push_back(std::move(w));
+        }
+    }
+    std::vector<std::size_t> era(spans.size());
+    if (spans.empty()) return era;
+    for (std::size_t s = ways.front().step, f = spans.size(); f-- > 0; s = steps[s].before) era[f] = steps[s].era;
+    return era;
+}
 
 }  // namespace
 
 std::vector<std::size_t> written_order(const std::vector<FileSpan>& spans) {
-    std::vector<Era> eras;
-    std::size_t previous = 0;  // the era of the file before by name
+    // The files with a stamp; one without follows the stamped file before it by name.
+    std::vector<std::size_t> stamped;
+    std::vector<std::vector<std::size_t>> followers(spans.size() + 1);  // by stamped file, the last: before any
     for (std::size_t f = 0; f < spans.size(); ++f) {
-        const FileSpan& span = spans[f];
-        if (!span.init) {
-            // No stamp: no time to judge by, so it goes on where the names put it.
-            if (eras.empty()) eras.emplace_back();
-            eras[previous].files.push_back(f);
-            continue;
+        if (spans[f].init) {
+            stamped.push_back(f);
+        } else {
+            followers[stamped.empty() ? spans.size() : stamped.back()].push_back(f);
         }
-        const std::int64_t init = *span.init;
-        std::optional<std::size_t> on;
-        for (std::size_t e = 0; e < eras.size(); ++e)
-            if (eras[e].end <= init && (!on || eras[e].end >= eras[*on].end)) on = e;
-        if (!on) {
-            // The first file, or one that overlaps every era: the clock went back.
-            on = eras.size();
-            eras.emplace_back();
-        }
-        eras[*on].files.push_back(f);
-        eras[*on].end = std::max(init, span.last.value_or(init));
-        previous = *on;
     }
-    std::vector<std::size_t> order;
-    order.reserve(spans.size());
-    for (const Era& era : eras) order.insert(order.end(), era.files.begin(), era.files.end());
+    bool overlap = false;
+    std::int64_t latest = std::numeric_limits<std::int64_t>::min();
+    for (const std::size_t f : stamped) {
+        if (*spans[f].init < latest) overlap = true;
+        latest = std::max(latest, end_of(spans[f]));
+    }
+    std::vector<std::size_t> in_order = stamped;
+    if (overlap) {
+        std::vector<FileSpan> of_stamped;
+        for (const std::size_t f : stamped) of_stamped.push_back(spans[f]);
+        const std::vector<std::size_t> era = eras_of(of_stamped);
+        std::vector<std::size_t> by_era(stamped.size());
+        for (std::size_t i = 0; i < by_era.size(); ++i) by_era[i] = i;
+        std::stable_sort(by_era.begin(), by_era.end(), [&](std::size_t a, std::size_t b) { return era[a] < era[b]; });
+        for (std::size_t i = 0; i < by_era.size(); ++i) in_order[i] = stamped[by_era[i]];
+    }
+    std::vector<std::size_t> order(followers[spans.size()]);
+    for (const std::size_t f : in_order) {
+        order.push_back(f);
+        order.insert(order.end(), followers[f].begin(), followers[f].end());
+    }
     return order;
 }

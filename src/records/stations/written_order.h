@@ -2,10 +2,10 @@
 // station's clock at their INIT, so after the clock was set back the files
 // made since are named by the earlier hours and sort among the files of
 // those hours. Two files whose spans of time overlap (a file's span: its
-// INIT to its last "New SN") cannot both be on one clock: the later one in
-// that order was written after a set-back. The files of one clock (an era)
-// are in the order of their names, and an era follows the one it goes back
-// into.
+// INIT to its last "New SN") cannot both be on one clock: the later one was
+// written after a set-back. The files of one clock (an era) are in the order
+// of their names; an era begins with a file whose span goes back into the
+// spans of the files before, and is written after them.
 #pragma once
 
 #include <cstddef>
@@ -19,9 +19,11 @@ struct FileSpan {
 };
 
 // SPANS in the order of the files' names; the indexes into it in the order
-// written. A file goes on the era whose last file ended latest before its
-// INIT (on a busy station the era that goes on leaves no gap); one that fits
-// on no era begins a new one, so that an era begins only where two files
-// overlap, and never more eras than the most files that overlap at one time.
-// A file without a stamp stays after the file before it by name.
+// written. Of the orders the spans allow, the one with the fewest eras (a
+// set-back only where two files overlap), then the fewest files out of the
+// order of their names (where a file fits after more than one era the logs
+// cannot tell more), then the least time between a file and the one before
+// it on its era (a busy station's next INIT follows its last run at once).
+// Files that overlap nothing stay in the order of names; a file without a
+// stamp stays after the file before it by name.
 std::vector<std::size_t> written_order(const std::vector<FileSpan>& spans);
