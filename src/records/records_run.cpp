@@ -165,7 +165,7 @@ int run_plan(const RecordsPlan& plan, const RecordsOptions& options, std::ostrea
     const std::vector<std::vector<LogFileEntry>>& files = plan.files;
     std::uint64_t bytes = 0;
     for (const auto& station_files : files)
-        for (const LogFileEntry& f : station_files) bytes += f.size;
+        for (const LogFileEntry& f : station_files) bytes += f.seen.length;
 
     std::vector<std::string> station_names, station_folders;
     for (const StationSource& s : stations) {

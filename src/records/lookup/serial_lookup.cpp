@@ -214,11 +214,11 @@ void SerialLookup::find(const std::vector<std::string>& serials) {
         SerialScan scan({frontier.begin(), frontier.end()});
         for (std::uint32_t f = 0; f < files_.size(); ++f) {
             if (files_[f].problem) continue;
-            std::string changed;
-            OpenLogFile opened(open_as_seen(files_[f].path, files_[f].seen, changed));
+            // Scanned as far as first seen; whether it is still the file first
+            // seen is asked where its records are read.
+            OpenLogFile opened(open_log_for_reading(files_[f].path));
             if (!opened) {
-                if (searched_.empty())
-                    unread_.emplace_back(f, changed.empty() ? std::string("cannot be opened: ") + std::strerror(errno) : changed);
+                if (searched_.empty()) unread_.emplace_back(f, std::string("cannot be opened: ") + std::strerror(errno));
                 continue;
             }
             if (!scan.found_in(opened.get(), files_[f].seen.reading_limit())) continue;

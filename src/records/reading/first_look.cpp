@@ -8,9 +8,12 @@
 
 namespace {
 
-// A block at the end holds the last "New SN" but after a long run of failed
-// runs; past this much the file's span is taken from its INIT alone.
-constexpr std::uint64_t kTailFirstBytes = 4096;
+// The first line fits many times in the head read. The last "New SN" is in
+// the last few lines but after a long run of failed runs; past this much
+// the file's span is taken from its INIT alone. Small reads: a lookup looks
+// at every file of a year this way before its scan.
+constexpr std::uint64_t kHeadBytes = 512;
+constexpr std::uint64_t kTailFirstBytes = 512;
 constexpr std::uint64_t kTailMostBytes = std::uint64_t{1} << 20;
 
 bool seek_to(std::FILE* file, std::uint64_t offset) {
@@ -24,6 +27,13 @@ bool seek_to(std::FILE* file, std::uint64_t offset) {
 bool read_at(std::FILE* file, std::uint64_t from, std::uint64_t to, std::string& bytes) {
     bytes.assign(static_cast<std::size_t>(to - from), '\0');
     return seek_to(file, from) && std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+}
+
+// A read that reaches past the end of a file cut meanwhile gets less.
+bool read_head(std::FILE* file, std::uint64_t to, std::string& bytes) {
+    bytes.assign(static_cast<std::size_t>(to), '\0');
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    return !bytes.empty();
 }
 
 std::string_view without_cr(std::string_view line) {
@@ -66,8 +76,6 @@ SeenFile first_look(const std::filesystem::path& path) {
     if (ec || seen.identity.kind != system_files::Kind::File) return SeenFile{};
     seen.seen = true;
     std::string bytes;
-    const std::uint64_t head_end = std::min(seen.length, kTailFirstBytes);
-    if (read_at(file.get(), 0, head_end, bytes)) seen.location = location_of_first_line(bytes);
     for (std::uint64_t size = kTailFirstBytes;; size *= 4) {
         const std::uint64_t from = seen.length > size ? seen.length - size : 0;
         if (!read_at(file.get(), from, seen.length, bytes)) break;
@@ -75,6 +83,13 @@ SeenFile first_look(const std::filesystem::path& path) {
         if (seen.last_given || from == 0 || size >= kTailMostBytes) break;
     }
     return seen;
+}
+
+void read_location(const std::filesystem::path& path, SeenFile& seen) {
+    std::string changed, bytes;
+    OpenLogFile file(open_as_seen(path, seen, changed));
+    if (!file) return;
+    if (read_head(file.get(), std::min(seen.reading_limit(), kHeadBytes), bytes)) seen.location = location_of_first_line(bytes);
 }
 
 OpenLogFile open_as_seen(const std::filesystem::path& path, const SeenFile& seen, std::string& why) {

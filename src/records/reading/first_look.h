@@ -1,9 +1,10 @@
 // The run's first look at a log file, before it is read: which file it is
 // and how long it is then (every later reading of the run stops at that
 // length, so a log that grows meanwhile is one and the same record in the
-// summary, the CSV and the lookup), the location ID of its first line (which
-// station program wrote it) and the seconds count of its last "New SN" (with
-// its INIT stamp, the time it covers: how its station's files were written).
+// summary, the CSV and the lookup), the seconds count of its last "New SN"
+// (with its INIT stamp, the time it covers: how its station's files were
+// written) and, where files overlap in time, the location ID of its first
+// line (which station program wrote it).
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,12 @@ struct SeenFile {
     std::uint64_t reading_limit() const { return seen ? length : LineReader::kWholeFile; }
 };
 
+// Its identity, length and last "New SN" (the location is read only where
+// it is needed: read_location).
 SeenFile first_look(const std::filesystem::path& path);
+
+// Sets SEEN's location from the file's first line, within what was first seen.
+void read_location(const std::filesystem::path& path, SeenFile& seen);
 
 // Opens a file again for a later reading. Null with errno set when it cannot
 // be opened; null with WHY when it is not the file first seen any more

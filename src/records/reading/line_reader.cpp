@@ -13,10 +13,14 @@ constexpr const char* kCutLine = "the file ends inside this line (no CR LF): cut
 
 std::FILE* open_log_for_reading(const std::filesystem::path& path) {
 #ifdef _WIN32
-    return _wfopen(path.c_str(), L"rb");
+    std::FILE* file = _wfopen(path.c_str(), L"rb");
 #else
-    return std::fopen(path.c_str(), "rb");
+    std::FILE* file = std::fopen(path.c_str(), "rb");
 #endif
+    // Every reader reads in blocks of its own: the C library's buffer (and
+    // its look at the file to size it) would be one more per file of thousands.
+    if (file) (void)std::setvbuf(file, nullptr, _IONBF, 0);
+    return file;
 }
 
 bool LineReader::fill() {

@@ -115,7 +115,7 @@ std::vector<LogFileEntry> list_log_files(const StationSource& station) {
         if (e.kind == Kind::Folder || !is_log_file_name(e.name)) continue;
         // Opening a pipe would wait for a writer.
         const char* problem = e.kind == Kind::Other ? "not a file (a device or a pipe)" : nullptr;
-        files.push_back({std::move(e.path), std::move(e.name), e.size, problem, {}});
+        files.push_back({std::move(e.path), std::move(e.name), problem, {}});
     }
     std::sort(files.begin(), files.end(), [](const LogFileEntry& a, const LogFileEntry& b) { return a.name < b.name; });
     return files;

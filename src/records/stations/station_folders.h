@@ -36,7 +36,6 @@ StationSource resolve_station(const StationArgument& argument);
 struct LogFileEntry {
     std::filesystem::path path;  // as the system's calls take it
     std::string name;
-    std::uint64_t size = 0;
     const char* problem = nullptr;  // why it is not read: a finding
     SeenFile seen;                  // the run's first look at it
 };

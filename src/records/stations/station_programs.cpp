@@ -60,6 +60,12 @@ std::vector<StationProgram> station_programs(const StationSource& station, std::
         if (!f.problem) f.seen = first_look(f.path);
     std::vector<FileSpan> spans;
     for (const LogFileEntry& f : files) spans.push_back(span_of(f));
+    // Files one after another in time are one program's, whatever their
+    // location IDs (one that moved to another port): only where they
+    // overlap is it asked which program wrote each.
+    if (!spans_overlap(spans)) return {StationProgram{station, std::move(files)}};
+    for (LogFileEntry& f : files)
+        if (f.seen.seen) read_location(f.path, f.seen);
     const std::vector<std::optional<std::uint32_t>> locations = locations_of(files);
     if (!locations_overlap(spans, locations)) return {in_written_order(station, files)};
     std::map<std::uint32_t, std::vector<LogFileEntry>> by_location;

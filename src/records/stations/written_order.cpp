@@ -80,6 +80,16 @@ std::vector<std::size_t> eras_of(const std::vector<FileSpan>& spans) {
 
 }  // namespace
 
+bool spans_overlap(const std::vector<FileSpan>& spans) {
+    std::int64_t latest = std::numeric_limits<std::int64_t>::min();
+    for (const FileSpan& span : spans) {
+        if (!span.init) continue;
+        if (*span.init < latest) return true;
+        latest = std::max(latest, end_of(span));
+    }
+    return false;
+}
+
 std::vector<std::size_t> written_order(const std::vector<FileSpan>& spans) {
     // The files with a stamp; one without follows the stamped file before it by name.
     std::vector<std::size_t> stamped;
@@ -91,14 +101,8 @@ std::vector<std::size_t> written_order(const std::vector<FileSpan>& spans) {
             followers[stamped.empty() ? spans.size() : stamped.back()].push_back(f);
         }
     }
-    bool overlap = false;
-    std::int64_t latest = std::numeric_limits<std::int64_t>::min();
-    for (const std::size_t f : stamped) {
-        if (*spans[f].init < latest) overlap = true;
-        latest = std::max(latest, end_of(spans[f]));
-    }
     std::vector<std::size_t> in_order = stamped;
-    if (overlap) {
+    if (spans_overlap(spans)) {
         std::vector<FileSpan> of_stamped;
         for (const std::size_t f : stamped) of_stamped.push_back(spans[f]);
         const std::vector<std::size_t> era = eras_of(of_stamped);

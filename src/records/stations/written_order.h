@@ -18,6 +18,10 @@ struct FileSpan {
     std::optional<std::int64_t> last;  // the last "New SN" count, when one was found
 };
 
+// Whether a file (by name) begins inside the span of a file before it: else
+// the order of names is the order written.
+bool spans_overlap(const std::vector<FileSpan>& spans);
+
 // SPANS in the order of the files' names; the indexes into it in the order
 // written. Of the orders the spans allow, the one with the fewest eras (a
 // set-back only where two files overlap), then the fewest files out of the

@@ -45,7 +45,6 @@ struct FolderEntry {
     std::filesystem::path path;  // as the system's calls take it
     std::string name;            // UTF-8
     Kind kind = Kind::Unknown;
-    std::uint64_t size = 0;
 };
 
 // In no particular order; ec set when the folder cannot be listed.

@@ -124,8 +124,7 @@ std::vector<FolderEntry> list_folder(const fs::path& folder, std::error_code& ec
     do {
         const std::wstring name = found.cFileName;
         if (name == L"." || name == L"..") continue;
-        FolderEntry entry{from / name, fs::path(name).u8string(), Kind::File,
-                          static_cast<std::uint64_t>(found.nFileSizeHigh) << 32 | found.nFileSizeLow};
+        FolderEntry entry{from / name, fs::path(name).u8string(), Kind::File};
         if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
             // A link: what it leads to, if anything.
             std::error_code link_ec;
