@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "reading/records_model.h"
@@ -36,15 +37,21 @@ struct AccountRun {
     // "New SN" in its file or the station's next INIT.
     std::optional<std::int64_t> earliest;
     std::int64_t latest = kNoLaterCount;
+    // LATEST is a later run's "New SN": that run's adapter was swapped in
+    // after this run, a second later at least, unless it read this run's write.
+    bool latest_given = false;
     std::string old_serial;  // as the log holds it, when asked for (the lookup's chains start with it)
+    // Failed, and its station's next run read the same old serial number:
+    // Enter pressed again on an adapter this run did not change.
+    bool wrote_nothing = false;
 
     bool failed() const { return !given.has_value(); }
 };
 
 // Fed a station's records in order, gives each run with what its station's
 // other runs say about it, once that is known (a failed run's latest count
-// waits for the next "New SN" or INIT). The summary feeds it every log; a
-// lookup the few files it read, each after its station's file before.
+// waits for the next "New SN" or INIT). The summary and the lookup feed it
+// every log, each station's files in their order.
 class RunTracker {
 public:
     // NEXT: the run after it on its station, when there is one.
@@ -53,13 +60,15 @@ public:
         bool reads_station_form = false;  // its old serial number (it may be this run's write)
     };
     using Emit = std::function<void(AccountRun&& run, const std::optional<Next>& next)>;
-    RunTracker(std::size_t stations, bool keep_old_serials, Emit emit);
+    // A failed run whose old serial number (a factory's: one adapter's) its
+    // station read again later: the adapter still carried it, so the run
+    // wrote nothing. Said after the run was emitted.
+    using WroteNothing = std::function<void(const RunPlace& failed)>;
+    RunTracker(std::size_t stations, bool keep_old_serials, Emit emit, WroteNothing wrote_nothing = {});
 
     // Each of a station's files, in the order written.
     void begin_file(std::size_t station, std::optional<std::int64_t> init_count);
     void add(std::size_t station, const AdapterRecord& record);
-    // The station's next file fed is not the one after: nothing carries over.
-    void break_station(std::size_t station);
     void finish();
 
 private:
@@ -76,11 +85,23 @@ private:
         std::vector<Pending> waiting;
         std::optional<std::uint32_t> last_given;  // in the current file
         std::optional<std::int64_t> init_count;   // of the current file
+        std::string last_old_serial;              // of the last run
+        // The failed runs' factory serial numbers, until the station reads one again.
+        std::unordered_map<std::string, RunPlace> failed_factory_serials;
+        std::vector<bool> maybe_failed_serial;  // by a cheap hash: millions of runs ask it
     };
-    void set_latest(Station& station, std::optional<std::int64_t> latest);
+    void set_latest(Station& station, std::optional<std::int64_t> latest, bool given);
     void flush(Station& station);
 
     std::vector<Station> stations_;
     bool keep_old_serials_;
     Emit emit_;
+    WroteNothing wrote_nothing_;
 };
+
+// What the account keeps of a run the tracker gives: the runs the rules need
+// (each that read a number of the station's form, and the station's run
+// before each) whole, the other failed runs as possible writers of a number
+// read elsewhere, nothing of the rest. The summary and the lookup feed it alike.
+enum class AccountUse { Run, PossibleWriter, None };
+AccountUse account_use(const AccountRun& run, const std::optional<RunTracker::Next>& next);

@@ -1,5 +1,7 @@
 #include "book/adapter_account.h"
 
+#include "book/source_choice.h"
+
 #include <algorithm>
 #include <limits>
 #include <map>
@@ -18,9 +20,20 @@ SerialSource written_source(const AccountRun& run, std::uint32_t count) {
     return SerialSource{true, count, run.place.file, run.place.line};
 }
 
-// A failed run after its station's last "New SN" can have written only a later number.
-bool could_write(const AccountRun& failed, std::uint32_t count) {
-    return !failed.earliest || *failed.earliest <= std::int64_t{count};
+// A clock is stepped by a few seconds now and then (synchronised with a
+// server); one set back further shows as a finding of its own.
+constexpr std::int64_t kClockStep = 10;
+
+// Whether a failed run's write can carry COUNT: its span of seconds holds it
+// (a span that ends before it begins had the clock set back inside it, and
+// ends nowhere). NEXT_TO: the run right after it on its station, which reads
+// its write unless a clock step put the number a little before its span.
+bool could_write(const AccountRun& failed, std::uint32_t count, bool next_to) {
+    if (!failed.earliest) return false;
+    const std::int64_t n = count, earliest = *failed.earliest;
+    const bool ends = failed.latest >= earliest;
+    if (n >= earliest) return !ends || n <= failed.latest;
+    return next_to && earliest - n <= kClockStep;
 }
 
 bool by_place(const AccountRun& a, const AccountRun& b) { return place_key(a.place) < place_key(b.place); }
@@ -33,8 +46,9 @@ void AdapterAccount::Span::widen(std::int64_t seconds) {
     any = true;
 }
 
-void AdapterAccount::add_file(std::size_t station, std::optional<std::int64_t> init_count) {
+void AdapterAccount::add_file(std::size_t station, std::optional<std::int64_t> init_count, std::string order_name) {
     file_station_.push_back(static_cast<std::uint32_t>(station));
+    file_order_.push_back(std::move(order_name));
     if (spans_.size() <= station) {
         spans_.resize(station + 1);
         programmed_again_.resize(station + 1);
@@ -50,7 +64,12 @@ AdapterAccount::FailedRun AdapterAccount::failed_run(const AccountRun& run) {
     auto count = [](std::int64_t seconds) {
         return static_cast<std::uint32_t>(std::clamp<std::int64_t>(seconds, 0, std::numeric_limits<std::uint32_t>::max()));
     };
-    return FailedRun{run.place, run.station, count(*run.earliest), count(run.latest)};
+    // A span that ends before it begins had its clock set back: it ends nowhere.
+    // Read elsewhere, its write came before the next adapter's "New SN" of its station.
+    // (It may then write nothing another run read.)
+    std::int64_t latest = run.latest_given ? run.latest - 1 : run.latest;
+    if (run.latest < *run.earliest) latest = kNoLaterCount;
+    return FailedRun{run.place, run.station, count(*run.earliest), count(latest)};
 }
 
 void AdapterAccount::add_failed(const AccountRun& run) {
@@ -58,11 +77,42 @@ void AdapterAccount::add_failed(const AccountRun& run) {
     if (run.earliest) failed_only_.push_back(failed_run(run));
 }
 
+void AdapterAccount::wrote_nothing_at(const RunPlace& run) { wrote_nothing_.insert(place_key(run)); }
+
 const AccountRun* AdapterAccount::run_at(const RunPlace& place) const {
     AccountRun probe;
     probe.place = place;
     const auto found = std::lower_bound(runs_.begin(), runs_.end(), probe, by_place);
-    return found != runs_.end() && place_key(found->place) == place_key(place) ? &*found : nullptr;
+    if (found != runs_.end() && place_key(found->place) == place_key(place)) return &*found;
+    const auto context = context_.find(place_key(place));
+    return context == context_.end() ? nullptr : &context->second;
+}
+
+void AdapterAccount::add_context(AccountRun run) {
+    if (run_at(run.place)) return;
+    if (run.given) context_given_[place_key(*run.given)] = place_key(run.place);
+    context_.emplace(place_key(run.place), std::move(run));
+}
+
+// The run that wrote or gave a serial number of a chain; noted as missing
+// when the account does not hold it.
+const AccountRun* AdapterAccount::producer_of(const SerialSource& source) const {
+    const AccountRun* producer = nullptr;
+    if (source.written) {
+        producer = run_at(RunPlace{source.file, source.line});
+    } else if (const auto p = run_of_given_.find(source.key()); p != run_of_given_.end()) {
+        producer = &runs_[p->second];
+    } else if (const auto c = context_given_.find(source.key()); c != context_given_.end()) {
+        producer = &context_.at(c->second);
+    }
+    if (!producer) missing_.push_back(source);
+    return producer;
+}
+
+std::vector<SerialSource> AdapterAccount::take_missing() const {
+    std::vector<SerialSource> missing;
+    missing.swap(missing_);
+    return missing;
 }
 
 const ReadLink* AdapterAccount::link_of(const RunPlace& reader) const {
@@ -74,110 +124,150 @@ const AccountRun* AdapterAccount::previous_of(const AccountRun& run) const {
     return run.previous ? run_at(*run.previous) : nullptr;
 }
 
+std::uint64_t AdapterAccount::rank_key(std::uint32_t file, std::uint32_t line) const {
+    return (std::uint64_t{file_rank_[file]} << 32) | line;
+}
+
+// A failed run that may have written what another run read: every failed
+// run with its span of seconds, but none that its station's next run shows
+// to have changed nothing.
+std::vector<AdapterAccount::FailedRun> AdapterAccount::possible_writers() {
+    std::vector<FailedRun> failed;
+    failed.swap(failed_only_);  // not copied: a year of a line's failed runs
+    for (const AccountRun& run : runs_)
+        if (run.failed() && run.earliest && !run.wrote_nothing) failed.push_back(failed_run(run));
+    failed.erase(std::remove_if(failed.begin(), failed.end(),
+                                [&](const FailedRun& f) { return wrote_nothing_.count(place_key(f.place)) > 0; }),
+                 failed.end());
+    std::sort(failed.begin(), failed.end(), [](const FailedRun& a, const FailedRun& b) { return a.earliest < b.earliest; });
+    return failed;
+}
+
 void AdapterAccount::resolve(const std::vector<SerialUse>& uses) {
     uses_ = &uses;
     std::stable_sort(runs_.begin(), runs_.end(), by_place);
     runs_.erase(std::unique(runs_.begin(), runs_.end(),
                             [](const AccountRun& a, const AccountRun& b) { return place_key(a.place) == place_key(b.place); }),
                 runs_.end());
-    std::vector<std::size_t> open;  // runs whose old serial number no log nearer tells the source of
-    for (std::size_t i = 0; i < runs_.size(); ++i) {
-        const AccountRun& run = runs_[i];
-        if (!run.old_count) continue;
+    // Files ranked by station and file name: the best guess among choices
+    // that fit, and the order a doubt names them in, do not follow the order
+    // the stations were given in.
+    std::vector<std::uint32_t> by_name(file_order_.size());
+    for (std::uint32_t f = 0; f < by_name.size(); ++f) by_name[f] = f;
+    std::sort(by_name.begin(), by_name.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return file_order_[a] != file_order_[b] ? file_order_[a] < file_order_[b] : a < b;
+    });
+    file_rank_.assign(by_name.size(), 0);
+    for (std::uint32_t r = 0; r < by_name.size(); ++r) file_rank_[by_name[r]] = r;
+
+    std::vector<std::size_t> reading;  // runs that read a number of the station's form, by their number
+    for (std::size_t i = 0; i < runs_.size(); ++i)
+        if (runs_[i].old_count) reading.push_back(i);
+    std::sort(reading.begin(), reading.end(), [&](std::size_t a, std::size_t b) {
+        return *runs_[a].old_count != *runs_[b].old_count ? *runs_[a].old_count < *runs_[b].old_count
+                                                          : rank_key(runs_[a].place.file, runs_[a].place.line) <
+                                                                rank_key(runs_[b].place.file, runs_[b].place.line);
+    });
+    const std::vector<FailedRun> failed = possible_writers();
+    std::multimap<std::uint32_t, const FailedRun*> active;  // failed runs whose span reached the number, by its end
+    std::size_t next_failed = 0;
+    // The station's run before (past failed runs that changed nothing)
+    // decides where it gave or could have written the number: Enter pressed
+    // again, or a retry at once.
+    std::vector<std::optional<SourceCandidate>> next_to(reading.size());
+    std::unordered_set<std::uint64_t> given_again;  // failed runs whose retry gave the number it wrote
+    for (std::size_t k = 0; k < reading.size(); ++k) {
+        const AccountRun& run = runs_[reading[k]];
         const std::uint32_t count = *run.old_count;
-        // A failed run that read the same number changed nothing the next run read.
         const AccountRun* before = previous_of(run);
-        while (before && before->failed() && before->old_count == run.old_count) before = previous_of(*before);
-        // The "New SN"s of this number, less the run's own and its station's later ones.
-        const auto range = std::equal_range(uses_->begin(), uses_->end(), SerialUse{count, 0, 0},
-                                            [](const SerialUse& a, const SerialUse& b) { return a.count < b.count; });
-        std::vector<SerialSource> given;
-        for (auto u = range.first; u != range.second; ++u) {
-            if (run.given && place_key(*u) == place_key(*run.given)) continue;
-            if (file_station_[u->file] == run.station && place_key(*u) > place_key(run.place)) continue;
-            given.push_back(given_source(*u));
-        }
-        ReadLink link{run.place, run.station, count, run.given, {}, false};
+        while (before && before->failed() && before->wrote_nothing) before = previous_of(*before);
         if (before && before->given && before->given->count == count) {
-            link.sources.push_back(given_source(*before->given));  // Enter pressed again
-        } else if (before && before->failed() && (given.empty() || could_write(*before, count))) {
-            // The station's own failed run wrote it: nearer than any other station's run.
-            link.sources.push_back(written_source(*before, count));
-        } else if (!given.empty()) {
-            link.sources = std::move(given);
-        } else {
-            open.push_back(i);
+            next_to[k] = SourceCandidate{place_key(*before->given), false};
+        } else if (before && before->failed() && !before->wrote_nothing &&
+                   wrote_nothing_.count(place_key(before->place)) == 0 && could_write(*before, count, true) &&
+                   before->old_count != run.old_count) {
+            next_to[k] = SourceCandidate{place_key(before->place), true};
+            // Its adapter carries the retry's "New SN" of that number: the one source of it.
+            if (run.given && run.given->count == count) given_again.insert(place_key(before->place));
+        }
+    }
+    std::vector<SourceReader> readers;
+    std::vector<bool> forced;
+    for (std::size_t k = 0; k < reading.size(); ++k) {
+        const std::size_t i = reading[k];
+        const AccountRun& run = runs_[i];
+        const std::uint32_t count = *run.old_count;
+        for (; next_failed < failed.size() && failed[next_failed].earliest <= count; ++next_failed)
+            active.emplace(failed[next_failed].latest, &failed[next_failed]);
+        active.erase(active.begin(), active.lower_bound(count));
+        SourceReader reader{place_key(run.place), run.station, count, run.given.has_value(),
+                            run.failed() && run.earliest.has_value() && !run.wrote_nothing &&
+                                wrote_nothing_.count(place_key(run.place)) == 0,
+                            {}};
+        if (next_to[k]) reader.candidates.push_back(*next_to[k]);
+        forced.push_back(!reader.candidates.empty());
+        if (reader.candidates.empty()) {
+            // Every "New SN" of the number but its own and its station's later ones.
+            const auto range = std::equal_range(uses_->begin(), uses_->end(), SerialUse{count, 0, 0},
+                                                [](const SerialUse& a, const SerialUse& b) { return a.count < b.count; });
+            std::vector<SerialUse> given(range.first, range.second);
+            std::sort(given.begin(), given.end(), [&](const SerialUse& a, const SerialUse& b) {
+                return rank_key(a.file, a.line) < rank_key(b.file, b.line);
+            });
+            for (const SerialUse& u : given) {
+                if (run.given && place_key(u) == place_key(*run.given)) continue;
+                if (file_station_[u.file] == run.station && place_key(u) > place_key(run.place)) continue;
+                reader.candidates.push_back(SourceCandidate{place_key(u), false});
+            }
+            // Every failed run whose seconds hold it, but none of its station after it.
+            std::vector<const FailedRun*> writers;
+            for (auto a = active.lower_bound(count); a != active.end(); ++a) {
+                const FailedRun& f = *a->second;
+                if (place_key(f.place) == place_key(run.place) || given_again.count(place_key(f.place)) > 0) continue;
+                if (f.station == run.station && place_key(f.place) > place_key(run.place)) continue;
+                writers.push_back(&f);
+            }
+            std::sort(writers.begin(), writers.end(), [&](const FailedRun* a, const FailedRun* b) {
+                return rank_key(a->place.file, a->place.line) < rank_key(b->place.file, b->place.line);
+            });
+            for (const FailedRun* f : writers) {
+                // One that read this very number and wrote it again changed nothing.
+                const AccountRun* as_run = run_at(f->place);
+                if (as_run && as_run->old_count == run.old_count) continue;
+                reader.candidates.push_back(SourceCandidate{place_key(f->place), true});
+            }
+        }
+        readers.push_back(std::move(reader));
+    }
+    const SourceChoices choices = choose_sources(readers);
+    programmed_again_range_ = choices.programmed_again;
+    written_range_ = choices.written;
+    undecided_ = choices.undecided;
+    for (std::size_t k = 0; k < readers.size(); ++k) {
+        const AccountRun& run = runs_[reading[k]];
+        const SourceAnswer& answer = choices.answers[k];
+        if (run.given && answer.again) ++programmed_again_[run.station];
+        if (answer.possible.empty()) {
+            unknown_.push_back(UnknownOldSerial{*run.old_count, run.place, spans_[run.station].holds(*run.old_count)});
             continue;
         }
+        ReadLink link{run.place, run.station, *run.old_count, run.given, {}, false};
+        for (const std::size_t c : answer.possible) {
+            const SourceCandidate& candidate = readers[k].candidates[c];
+            const RunPlace at{static_cast<std::uint32_t>(candidate.key >> 32), static_cast<std::uint32_t>(candidate.key)};
+            link.sources.push_back(SerialSource{candidate.failed, *run.old_count, at.file, at.line});
+        }
+        // A write no run of its station read: the logs show no nearer writer.
+        link.likely = !forced[k] && std::all_of(link.sources.begin(), link.sources.end(),
+                                                 [](const SerialSource& s) { return s.written; });
         links_.push_back(std::move(link));
     }
-    std::vector<ReadLink> likely;
-    link_failed_runs_of_other_stations(open, likely);
-    links_.insert(links_.end(), likely.begin(), likely.end());
     std::sort(links_.begin(), links_.end(),
               [](const ReadLink& a, const ReadLink& b) { return place_key(a.reader) < place_key(b.reader); });
     std::sort(unknown_.begin(), unknown_.end(), [](const UnknownOldSerial& a, const UnknownOldSerial& b) {
         return place_key(a.run) < place_key(b.run);
     });
     derive();
-}
-
-// An old serial number no "New SN" gives and no failed run of its station
-// can have written: a failed run of another station whose write, in the
-// same seconds, no run there read is its likely writer (retried at another
-// station). One sweep over the numbers in order.
-void AdapterAccount::link_failed_runs_of_other_stations(std::vector<std::size_t>& open, std::vector<ReadLink>& found) {
-    std::unordered_set<std::uint64_t> claimed;
-    for (const ReadLink& link : links_)
-        for (const SerialSource& s : link.sources)
-            if (s.written) claimed.insert(s.key());
-    std::vector<FailedRun>& failed = failed_only_;  // not copied: a year of a line's failed runs
-    for (const AccountRun& run : runs_)
-        if (run.failed() && run.earliest && claimed.count(place_key(run.place)) == 0) failed.push_back(failed_run(run));
-    std::sort(failed.begin(), failed.end(), [](const FailedRun& a, const FailedRun& b) { return a.earliest < b.earliest; });
-    std::sort(open.begin(), open.end(), [&](std::size_t a, std::size_t b) {
-        return *runs_[a].old_count != *runs_[b].old_count ? *runs_[a].old_count < *runs_[b].old_count : a < b;
-    });
-    std::multimap<std::uint32_t, const FailedRun*> active;  // by latest count
-    std::size_t next = 0;
-    for (const std::size_t i : open) {
-        const AccountRun& run = runs_[i];
-        const std::int64_t count = *run.old_count;
-        for (; next < failed.size() && failed[next].earliest <= count; ++next)
-            active.emplace(failed[next].latest, &failed[next]);
-        active.erase(active.begin(), active.lower_bound(*run.old_count));
-        ReadLink link{run.place, run.station, *run.old_count, run.given, {}, true};
-        std::vector<RunPlace> writers;
-        for (const auto& [latest, f] : active)
-            if (f->station != run.station) writers.push_back(f->place);
-        std::sort(writers.begin(), writers.end(), [](const RunPlace& a, const RunPlace& b) { return place_key(a) < place_key(b); });
-        for (const RunPlace& f : writers) link.sources.push_back(SerialSource{true, *run.old_count, f.file, f.line});
-        if (link.sources.empty()) {
-            unknown_.push_back(UnknownOldSerial{*run.old_count, run.place, spans_[run.station].holds(count)});
-            continue;
-        }
-        found.push_back(std::move(link));
-    }
-    // As many numbers read elsewhere as failed runs that may have written
-    // them: a station's clock runs forward, so its earlier run wrote the
-    // earlier number.
-    std::map<std::vector<std::uint64_t>, std::vector<std::size_t>> by_writers;
-    for (std::size_t k = 0; k < found.size(); ++k) {
-        std::vector<std::uint64_t> keys;
-        for (const SerialSource& s : found[k].sources) keys.push_back(s.key());
-        if (keys.size() > 1) by_writers[keys].push_back(k);
-    }
-    for (auto& [keys, group] : by_writers) {
-        if (group.size() != keys.size()) continue;
-        std::sort(group.begin(), group.end(), [&](std::size_t a, std::size_t b) { return found[a].old_count < found[b].old_count; });
-        bool distinct = true;
-        for (std::size_t i = 1; i < group.size(); ++i) distinct = distinct && found[group[i - 1]].old_count != found[group[i]].old_count;
-        if (!distinct) continue;
-        for (std::size_t i = 0; i < group.size(); ++i) {
-            const SerialSource writer = found[group[i]].sources[i];
-            found[group[i]].sources.assign(1, writer);
-        }
-    }
 }
 
 std::optional<SerialSource> AdapterAccount::output_of(const AccountRun& run) const {
@@ -244,12 +334,14 @@ void AdapterAccount::derive() {
         const AccountRun* reader = run_at(link.reader);
         if (link.sources.size() == 1 && reader)
             unite(link.sources[0].key(), reader->given ? place_key(*reader->given) : place_key(reader->place));
-        const bool written = std::all_of(link.sources.begin(), link.sources.end(), [](const SerialSource& s) { return s.written; });
+        // A write that may have landed: said once, with the doubt when others may have given the number.
         std::vector<std::uint64_t> writers;
-        for (const SerialSource& s : link.sources) writers.push_back(s.key());
-        if (written && listed.emplace(writers, link.old_count).second) {
+        for (const SerialSource& s : link.sources)
+            if (s.written) writers.push_back(s.key());
+        if (!writers.empty() && listed.emplace(writers, link.old_count).second) {
             WrittenInFailedRun w{{}, link.old_count, link.reader, k};
-            for (const SerialSource& s : link.sources) w.failed.push_back(RunPlace{s.file, s.line});
+            for (const SerialSource& s : link.sources)
+                if (s.written) w.failed.push_back(RunPlace{s.file, s.line});
             written_.push_back(std::move(w));
         }
         if (!reader || !reader->given) continue;
@@ -258,7 +350,6 @@ void AdapterAccount::derive() {
         for (const SerialUse& u : replaced) replaced_at_.emplace(place_key(u), replacements_.size());
         again_at_.emplace(place_key(*reader->given), replacements_.size());
         replacements_.push_back(Replacement{replaced, *reader->given, k});
-        ++programmed_again_[reader->station];
     }
 }
 
@@ -380,13 +471,7 @@ void AdapterAccount::extend_back(std::vector<Reading>& out, Reading tail, const 
         Reading r = tail;
         r.serials.insert(r.serials.begin(), s);
         if (l.doubtful() && std::find(r.doubts.begin(), r.doubts.end(), &l) == r.doubts.end()) r.doubts.push_back(&l);
-        const AccountRun* producer = nullptr;
-        if (s.written) {
-            producer = run_at(RunPlace{s.file, s.line});
-        } else if (const auto p = run_of_given_.find(s.key()); p != run_of_given_.end()) {
-            producer = &runs_[p->second];
-        }
-        if (producer) {
+        if (const AccountRun* producer = producer_of(s)) {
             extend_back(out, std::move(r), *producer, depth + 1);
         } else {
             out.push_back(std::move(r));
@@ -400,12 +485,7 @@ std::vector<Reading> AdapterAccount::readings(const std::vector<SerialSource>& f
     for (const SerialSource& g : from_given) {
         std::vector<Reading> onward;
         extend(onward, Reading{}, g, 0);
-        const AccountRun* producer = nullptr;
-        if (g.written) {
-            producer = run_at(RunPlace{g.file, g.line});
-        } else if (const auto p = run_of_given_.find(g.key()); p != run_of_given_.end()) {
-            producer = &runs_[p->second];
-        }
+        const AccountRun* producer = producer_of(g);
         for (Reading& r : onward) {
             // extend_back puts the sources before the first one in front.
             if (producer) {

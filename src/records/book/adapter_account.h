@@ -3,8 +3,8 @@
 // landed in a failed run) or, where the logs cannot tell, every run that may
 // have; from that the adapters programmed again, the writes not verified,
 // the old serial numbers no log gives and the chains of serial numbers. The
-// summary, the CSV, the page and the lookup all read their answer here; a
-// lookup hands it only the runs it found and their stations' runs before.
+// summary, the CSV, the page and the lookup all read their answer here, fed
+// alike from every log (the rules: book/source_choice.h).
 #pragma once
 
 #include <cstddef>
@@ -13,9 +13,11 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "book/account_run.h"
+#include "book/source_choice.h"
 
 // A serial number an adapter carried, by where it came from: a "New SN"
 // line, or the write that landed in a failed run (then LINE is its "Old SN").
@@ -79,8 +81,10 @@ struct Reading {
 
 class AdapterAccount {
 public:
-    // Every log file, in reading order.
-    void add_file(std::size_t station, std::optional<std::int64_t> init_count);
+    // Every log file, in reading order. ORDER_NAME (its station's name and
+    // its own) ranks it where choices are made or listed, so that the order
+    // the stations are given in changes nothing but the order of the output.
+    void add_file(std::size_t station, std::optional<std::int64_t> init_count, std::string order_name);
     // A "New SN" seen: the station's span of seconds.
     void note_given(std::size_t station, std::uint32_t count);
     // The runs the rules need, in any order: each run that read an old serial
@@ -91,7 +95,10 @@ public:
     // them, a handful in a hundred thousand runs): kept small, only as a
     // possible writer of a number read at another station.
     void add_failed(const AccountRun& run);
-    // USES: every "New SN" of the logs read (a lookup: of the runs it found),
+    // A failed run its station shows to have written nothing (it read the
+    // same factory serial number again later): no one's writer.
+    void wrote_nothing_at(const RunPlace& run);
+    // USES: every "New SN" of the logs read (a lookup: of the numbers runs read or it asks),
     // sorted by count, then reading order; kept by the caller while the
     // account is asked (the summary's are millions: not copied).
     void resolve(const std::vector<SerialUse>& uses);
@@ -104,6 +111,11 @@ public:
         return station < programmed_again_.size() ? programmed_again_[station] : 0;
     }
     std::uint64_t unknown_inside_span() const;
+    // The line's counts where the logs cannot tell: lowest, the reading the
+    // totals count with, highest; and the runs whose source they cannot tell.
+    const CountRange& programmed_again_range() const { return programmed_again_range_; }
+    const CountRange& written_range() const { return written_range_; }
+    std::uint64_t undecided_runs() const { return undecided_; }
 
     RunFate fate(const AdapterRecord& record) const;
     // How many adapters got these uses of one serial number (one: the same
@@ -120,6 +132,12 @@ public:
     std::vector<SerialSource> sources_of(std::uint32_t count) const;
     std::optional<SerialSource> source_given_by(const RunPlace& run) const;
     const AccountRun* run_at(const RunPlace& place) const;
+    // A run a lookup shows or a chain passes through that the rules did not
+    // need (a factory's serial number read): after resolve, for the chains.
+    void add_context(AccountRun run);
+    // The chains' runs readings() could not find since the last call: the
+    // lookup reads them and adds them as context.
+    std::vector<SerialSource> take_missing() const;
     // Where the run's old serial number came from; null when no log tells.
     const ReadLink* link_of(const RunPlace& reader) const;
 
@@ -132,10 +150,11 @@ private:
         bool holds(std::int64_t seconds) const { return any && first <= seconds && seconds <= last; }
     };
     const AccountRun* previous_of(const AccountRun& run) const;
+    const AccountRun* producer_of(const SerialSource& source) const;
     std::optional<SerialSource> output_of(const AccountRun& run) const;
     const std::vector<SerialUse>& carried_before(const AccountRun& run) const;
     std::vector<SerialUse> carried(const SerialSource& source) const;
-    void link_failed_runs_of_other_stations(std::vector<std::size_t>& open, std::vector<ReadLink>& found);
+    std::uint64_t rank_key(std::uint32_t file, std::uint32_t line) const;
     void derive();
     void unite(std::uint64_t a, std::uint64_t b);
     std::uint64_t root(std::uint64_t key) const;
@@ -143,8 +162,15 @@ private:
     void extend_back(std::vector<Reading>& out, Reading tail, const AccountRun& run, int depth) const;
 
     std::vector<std::uint32_t> file_station_;
+    std::vector<std::string> file_order_;
+    std::vector<std::uint32_t> file_rank_;
+    CountRange programmed_again_range_, written_range_;
+    std::uint64_t undecided_ = 0;
     std::vector<Span> spans_;
     std::vector<AccountRun> runs_;  // by place, after resolve
+    std::map<std::uint64_t, AccountRun> context_;               // by place
+    std::unordered_map<std::uint64_t, std::uint64_t> context_given_;  // "New SN" place -> place
+    mutable std::vector<SerialSource> missing_;
     // A failed run as a possible writer elsewhere: 20 bytes, for a year of a line's.
     struct FailedRun {
         RunPlace place;
@@ -153,7 +179,9 @@ private:
         std::uint32_t latest = 0;
     };
     static FailedRun failed_run(const AccountRun& run);
+    std::vector<FailedRun> possible_writers();
     std::vector<FailedRun> failed_only_;
+    std::unordered_set<std::uint64_t> wrote_nothing_;
     const std::vector<SerialUse>* uses_ = nullptr;
     std::vector<ReadLink> links_;
     std::unordered_map<std::uint64_t, std::size_t> link_of_reader_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "book/parallel_sort.h"
 #include "seconds_count.h"
 #include "stations/shown_name.h"
 
@@ -25,12 +26,13 @@ RecordBook::RecordBook(std::vector<std::string> station_names, std::vector<std::
       // station's run before each, and the failed runs: not the millions of others.
       tracker_(station_names.size(), false,
                [this](AccountRun&& run, const std::optional<RunTracker::Next>& next) {
-                   if (run.old_count || (next && next->reads_station_form)) {
-                       account_.add(std::move(run));
-                   } else if (run.failed()) {
-                       account_.add_failed(run);
+                   switch (account_use(run, next)) {
+                   case AccountUse::Run: account_.add(std::move(run)); break;
+                   case AccountUse::PossibleWriter: account_.add_failed(run); break;
+                   case AccountUse::None: break;
                    }
-               }),
+               },
+               [this](const RunPlace& failed) { account_.wrote_nothing_at(failed); }),
       made_at_(platform::local_now()) {
     for (std::size_t s = 0; s < station_names.size(); ++s)
         stations_.push_back(StationTotals{shown_name(station_names[s]), 0, 0, 0, 0,
@@ -42,7 +44,7 @@ std::uint32_t RecordBook::add_file(LogFileInfo file) {
     file.name = shown_name(file.name);
     ++stations_[file.station].files;
     const auto init = file.init_time ? std::optional<std::int64_t>(seconds_count(*file.init_time)) : std::nullopt;
-    account_.add_file(file.station, init);
+    account_.add_file(file.station, init, stations_[file.station].name + '\n' + file.name);
     tracker_.begin_file(file.station, init);
     files_.push_back(std::move(file));
     unreadable_in_file_.push_back(0);
@@ -90,8 +92,8 @@ void RecordBook::add_unreadable(std::uint32_t file, std::uint32_t line, std::str
 
 void RecordBook::finish() {
     // Files are numbered in reading order, so the uses of one number stay in
-    // the order they were read (and std::sort needs no second buffer).
-    std::sort(uses_.begin(), uses_.end(), [](const SerialUse& a, const SerialUse& b) {
+    // the order they were read (and the sort needs no second buffer).
+    parallel_sort(uses_.begin(), uses_.end(), [](const SerialUse& a, const SerialUse& b) {
         if (a.count != b.count) return a.count < b.count;
         return a.file != b.file ? a.file < b.file : a.line < b.line;
     });

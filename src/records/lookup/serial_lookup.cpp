@@ -1,26 +1,72 @@
 #include "lookup/serial_lookup.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <thread>
+#include <unordered_set>
 
 #include "reading/line_reader.h"
 #include "reading/log_file_parser.h"
 #include "seconds_count.h"
-#include "lookup/serial_scan.h"
 
 namespace {
 
 constexpr std::size_t kFilesKept = 4;
-// How long after a failed run its adapter's retry at another station is
-// looked for: "retried at once", well within a shift.
-constexpr std::int64_t kRetryElsewhereSeconds = std::int64_t{12} * 3600;
 
-bool station_form(const std::string& serial) { return count_from_serial_number(serial).has_value(); }
+// The serial numbers asked for, by a cheap hash of their letters in upper
+// case: nearly every run of the logs names none and passes without a lookup.
+class AskedSerials {
+public:
+    explicit AskedSerials(const std::vector<std::string>& keys) : keys_(keys.begin(), keys.end()), bits_(kBits) {
+        for (const std::string& key : keys) bits_[hash(key)] = true;
+    }
+    bool contains(const std::string& serial) const {
+        return !serial.empty() && bits_[hash(serial)] && keys_.count(serial_key(serial)) > 0;
+    }
+
+private:
+    static constexpr std::size_t kBits = std::size_t{1} << 20;
+    static std::size_t hash(const std::string& text) {
+        std::uint32_t h = 2166136261u;
+        for (char c : text) {
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        }
+        return h & (kBits - 1);
+    }
+    std::unordered_set<std::string> keys_;
+    std::vector<bool> bits_;
+};
 
 std::optional<std::int64_t> init_count(const LookupFile& file) {
     if (!file.info.init_time) return std::nullopt;
     return seconds_count(*file.info.init_time);
+}
+
+// What one station's logs give the account, read on a thread of its own.
+struct StationReading {
+    std::vector<AccountRun> runs;
+    std::vector<AccountRun> possible_writers;
+    std::vector<RunPlace> wrote_nothing;
+    std::vector<AdapterRecord> named;  // the runs that name a serial number asked for
+    std::vector<std::pair<std::uint32_t, std::string>> unread;
+    std::optional<std::uint32_t> first_given, last_given;
+};
+
+// Runs JOB(0) .. JOB(N - 1) on the machine's cores.
+template <typename Job>
+void on_every_core(std::size_t n, const Job& job) {
+    std::atomic<std::size_t> next{0};
+    auto worker = [&] {
+        for (std::size_t i; (i = next++) < n;) job(i);
+    };
+    const std::size_t threads = std::min<std::size_t>(n, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(worker);
+    worker();
+    for (std::thread& t : pool) t.join();
 }
 
 }  // namespace
@@ -48,7 +94,7 @@ const std::vector<AdapterRecord>& SerialLookup::records_of(std::uint32_t file) {
     parsed_.emplace_front(file, std::vector<AdapterRecord>{});
     std::vector<AdapterRecord>& records = parsed_.front().second;
     if (files_[file].problem) return records;
-    std::string changed;  // then it is unread: find() says so
+    std::string changed;  // then read_all said so
     OpenLogFile opened(open_as_seen(files_[file].path, files_[file].seen, changed));
     if (opened) {
         const ParseTarget target{[&](const AdapterRecord& record) { records.push_back(record); },
@@ -59,232 +105,181 @@ const std::vector<AdapterRecord>& SerialLookup::records_of(std::uint32_t file) {
     return records;
 }
 
-const AdapterRecord* SerialLookup::neighbour(const AdapterRecord& record, int direction) {
-    const std::vector<AdapterRecord>& records = records_of(record.file);
-    std::size_t i = 0;
-    while (i < records.size() && records[i].old_serial_line != record.old_serial_line) ++i;
-    if (i == records.size()) return nullptr;  // not from this file's reading
-    if (direction < 0 && i > 0) return &records[i - 1];
-    if (direction > 0 && i + 1 < records.size()) return &records[i + 1];
-    // Across an INIT into the station's previous or next log that holds a run.
-    const std::size_t station = files_[record.file].info.station;
-    for (auto f = static_cast<std::int64_t>(record.file) + direction;
-         f >= 0 && f < static_cast<std::int64_t>(files_.size()) && files_[f].info.station == station; f += direction) {
-        if (files_[f].problem) continue;
-        const std::vector<AdapterRecord>& other = records_of(static_cast<std::uint32_t>(f));
-        if (!other.empty()) return direction < 0 ? &other.back() : &other.front();
-    }
-    return nullptr;
-}
-
 void SerialLookup::take(const AdapterRecord& record) {
-    const Place place{record.file, record.old_serial_line};
-    if (!runs_.emplace(place, FoundRun{record}).second) return;
-    if (!record.new_serial.empty()) by_new_serial_[serial_key(record.new_serial)].push_back(place);
-    by_old_serial_[serial_key(record.old_serial)].push_back(place);
+    runs_.emplace(Place{record.file, record.old_serial_line}, FoundRun{record});
 }
 
-// A station's serial number no run found gives may have been written by a
-// failed run of another station in the same seconds: the failed runs of
-// each other station's log of that time (and the one before), with the run
-// after each (its write may be read there) and what they read.
-void SerialLookup::take_failed_runs_of_other_stations(const AdapterRecord& reader, std::uint32_t count,
-                                                      std::set<std::string>& next) {
-    if (!windows_read_.insert(count).second) return;
-    auto follow = [&](const std::string& serial) {
-        if (station_form(serial) && searched_.count(serial_key(serial)) == 0) next.insert(serial_key(serial));
-    };
-    const std::vector<std::uint32_t> window =
-        other_stations_files(files_[reader.file].info.station, std::int64_t{count}, std::int64_t{count});
-    for (const std::uint32_t f : window) {
-        const std::vector<AdapterRecord> records = records_of(f);
-        for (const AdapterRecord& r : records) {
-            if (!r.new_serial.empty()) continue;
-            take(r);
-            follow(r.old_serial);
-            if (const AdapterRecord* after = neighbour(r, +1)) {
-                const AdapterRecord copy = *after;
-                take(copy);
-                follow(copy.old_serial);
-            }
-        }
-    }
-}
-
-// The files of the other stations whose time overlaps FROM..TO (counts),
-// each with the station's file before it (its last failed runs end there).
-std::vector<std::uint32_t> SerialLookup::other_stations_files(std::size_t station, std::int64_t from,
-                                                              std::int64_t to) const {
-    std::vector<std::uint32_t> window;
+// Every station's logs through the tracker the summary uses, with the
+// summary's choice of what the account keeps: each station's files in
+// their order on a thread of their own, the stations side by side.
+void SerialLookup::read_all(const std::vector<std::string>& keys) {
+    const std::size_t stations = files_.empty() ? 0 : files_.back().info.station + 1;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges(stations, {0, 0});  // files of each station
     for (std::uint32_t f = 0; f < files_.size(); ++f) {
-        if (files_[f].info.station == station) continue;
-        const auto init = init_count(files_[f]);
-        if (!init || *init > to) continue;
-        const bool same_station_next = f + 1 < files_.size() && files_[f + 1].info.station == files_[f].info.station;
-        const auto later = same_station_next ? init_count(files_[f + 1]) : std::nullopt;
-        // Over before FROM; a next INIT earlier than this one's is after a clock set back, no end.
-        if (later && *later >= *init && *later <= from) continue;
-        if (f > 0 && files_[f - 1].info.station == files_[f].info.station &&
-            (window.empty() || window.back() != f - 1))
-            window.push_back(f - 1);
-        window.push_back(f);
+        auto& range = ranges[files_[f].info.station];
+        if (range.first == range.second) range.first = f;
+        range.second = f + 1;
     }
-    return window;
-}
-
-// A failed run whose write no run of its station read may have been retried
-// at another station at once: the runs there that read a serial number of
-// the station's form of that time.
-void SerialLookup::take_retries_at_other_stations(const AdapterRecord& failed, std::set<std::string>& next) {
-    if (!retries_read_.insert(failed.file).second) return;
-    const auto from = init_count(files_[failed.file]);
-    if (!from) return;
-    std::int64_t to = *from + kRetryElsewhereSeconds;
-    const std::size_t station = files_[failed.file].info.station;
-    if (failed.file + 1 < files_.size() && files_[failed.file + 1].info.station == station)
-        if (const auto later = init_count(files_[failed.file + 1])) to = std::max(*later, *from) + kRetryElsewhereSeconds;
-    for (const std::uint32_t f : other_stations_files(station, *from, to)) {
-        const std::vector<AdapterRecord> records = records_of(f);
-        for (const AdapterRecord& r : records) {
-            const auto count = count_from_serial_number(r.old_serial);
-            if (!count || *count < *from || *count > to) continue;
-            if (searched_.count(serial_key(r.old_serial)) == 0) next.insert(serial_key(r.old_serial));
-        }
-    }
-}
-
-// The serial numbers next to be searched for: for each one searched now, the
-// old serial number of the run that gave it (when of the station's form: a
-// factory's has no earlier run), the new one of each run that read it, and
-// around a run that wrote none the write that may have landed.
-std::set<std::string> SerialLookup::links_of(const std::set<std::string>& searched_now) {
-    std::set<std::string> next;
-    auto follow = [&](const std::string& serial) {
-        if (!serial.empty() && searched_.count(serial_key(serial)) == 0) next.insert(serial_key(serial));
-    };
-    for (const std::string& serial : searched_now) {
-        std::vector<Place> givers;
-        if (const auto gave = by_new_serial_.find(serial); gave != by_new_serial_.end())
-            for (const Place& place : gave->second) {
-                givers.push_back(place);
-                const AdapterRecord& record = runs_.at(place).record;
-                if (station_form(record.old_serial)) follow(record.old_serial);
+    const AskedSerials asked(keys);
+    std::vector<StationReading> read(stations);
+    auto read_station = [&](std::size_t station) {
+        StationReading& out = read[station];
+        RunTracker tracker(stations, true, [&](AccountRun&& run, const std::optional<RunTracker::Next>& next) {
+            switch (account_use(run, next)) {
+            case AccountUse::Run: out.runs.push_back(std::move(run)); break;
+            case AccountUse::PossibleWriter: out.possible_writers.push_back(std::move(run)); break;
+            case AccountUse::None: break;
             }
-        std::vector<AdapterRecord> read_it;
-        if (const auto read = by_old_serial_.find(serial); read != by_old_serial_.end()) {
-            std::vector<Place> places = read->second;  // take() below may add to it
-            std::sort(places.begin(), places.end());  // in the reading order
-            for (const Place& place : places) read_it.push_back(runs_.at(place).record);
-        }
-        for (const AdapterRecord& record : read_it) {
-            follow(record.new_serial);
-            if (record.new_serial.empty()) {
-                // A retry after this failed run reads its write as the old serial number.
-                const AdapterRecord* after = neighbour(record, +1);
-                if (after && station_form(after->old_serial)) {
-                    follow(after->old_serial);
-                } else {
-                    take_retries_at_other_stations(record, next);
-                }
-            }
-            const auto count = count_from_serial_number(record.old_serial);
-            if (!count) continue;
-            // Written by the station's run before, if that one failed (even where a
-            // later run gave it again: a retry in the same second gives the number it read).
-            const AdapterRecord* before = neighbour(record, -1);
-            const bool given = std::any_of(givers.begin(), givers.end(), [&](const Place& p) {
-                return p != Place{record.file, record.old_serial_line};
-            });
-            if (before && before->new_serial.empty()) {
-                const AdapterRecord copy = *before;
-                take(copy);
-                if (station_form(copy.old_serial)) follow(copy.old_serial);
-            } else if (!given) {
-                take_failed_runs_of_other_stations(record, *count, next);
-            }
-        }
-    }
-    return next;
-}
-
-void SerialLookup::find(const std::vector<std::string>& serials) {
-    std::set<std::string> frontier;
-    for (const std::string& serial : serials) frontier.insert(serial_key(serial));
-    while (!frontier.empty()) {
-        SerialScan scan({frontier.begin(), frontier.end()});
-        for (std::uint32_t f = 0; f < files_.size(); ++f) {
+        }, [&](const RunPlace& failed) { out.wrote_nothing.push_back(failed); });
+        for (std::uint32_t f = ranges[station].first; f < ranges[station].second; ++f) {
+            tracker.begin_file(station, init_count(files_[f]));
             if (files_[f].problem) continue;
-            // Scanned as far as first seen; whether it is still the file first
-            // seen is asked where its records are read.
-            OpenLogFile opened(open_log_for_reading(files_[f].path));
+            std::string changed;
+            OpenLogFile opened(open_as_seen(files_[f].path, files_[f].seen, changed));
             if (!opened) {
-                if (searched_.empty()) unread_.emplace_back(f, std::string("cannot be opened: ") + std::strerror(errno));
+                out.unread.emplace_back(f, changed.empty() ? std::string("cannot be opened: ") + std::strerror(errno) : changed);
                 continue;
             }
-            if (!scan.found_in(opened.get(), files_[f].seen.reading_limit())) continue;
-            for (const AdapterRecord& record : records_of(f))
-                if (frontier.count(serial_key(record.old_serial)) > 0 || frontier.count(serial_key(record.new_serial)) > 0)
-                    take(record);
+            const ParseTarget target{
+                [&](const AdapterRecord& record) {
+                    if (asked.contains(record.old_serial) || asked.contains(record.new_serial))
+                        out.named.push_back(record);
+                    tracker.add(station, record);
+                    if (record.new_serial.empty()) return;
+                    out.first_given = std::min(out.first_given.value_or(record.count), record.count);
+                    out.last_given = std::max(out.last_given.value_or(record.count), record.count);
+                },
+                [](std::uint32_t, const std::string&) {}};
+            // What was read before an error still counts.
+            (void)parse_log_file(opened.get(), f, target, files_[f].seen.reading_limit());
         }
-        searched_.insert(frontier.begin(), frontier.end());
-        frontier = links_of(frontier);
-    }
-    settle();
-}
-
-// Hands the account the runs found and the station's run before each,
-// with what their stations' other runs say about them: each file read is
-// fed to the same tracker as the summary's, after its station's file before.
-void SerialLookup::settle() {
-    std::set<std::uint32_t> touched;
-    for (const auto& [place, run] : runs_) touched.insert(place.first);
-    for (const LookupFile& file : files_) account_.add_file(file.info.station, init_count(file));
-    RunTracker tracker(files_.empty() ? 0 : files_.back().info.station + 1, true,
-                       [&](AccountRun&& run, const std::optional<RunTracker::Next>& next) {
-                           // The runs found, and the station's run before each.
-                           if (runs_.count({run.place.file, run.place.line}) > 0 ||
-                               (next && runs_.count({next->place.file, next->place.line}) > 0))
-                               account_.add(std::move(run));
-                       });
-    auto same_station = [&](std::uint32_t a, std::uint32_t b) { return files_[a].info.station == files_[b].info.station; };
-    auto feed = [&](std::uint32_t f) {
-        tracker.begin_file(files_[f].info.station, init_count(files_[f]));
-        const std::vector<AdapterRecord>& records = records_of(f);
-        for (const AdapterRecord& r : records) tracker.add(files_[f].info.station, r);
+        tracker.finish();
     };
-    // After the last file fed of a station: the next one's INIT ends its failed runs' time.
-    auto close = [&](std::uint32_t f) {
-        if (f + 1 < files_.size() && same_station(f, f + 1))
-            tracker.begin_file(files_[f].info.station, init_count(files_[f + 1]));
-        tracker.break_station(files_[f].info.station);
-    };
-    std::optional<std::uint32_t> fed_to;
-    for (const std::uint32_t f : touched) {
-        // The station's file before that holds a run, when this file's first
-        // run was found: its last run is that one's previous.
-        std::uint32_t from = f;
-        const std::vector<AdapterRecord>& records = records_of(f);
-        const bool first_found = !records.empty() && runs_.count({f, records.front().old_serial_line}) > 0;
-        for (std::uint32_t p = f; first_found && p > 0 && same_station(p - 1, f);) {
-            --p;
-            from = p;
-            if (!records_of(p).empty()) break;
-        }
-        if (fed_to && same_station(*fed_to, f) && from <= *fed_to + 1) {
-            from = *fed_to + 1;
-        } else if (fed_to) {
-            close(*fed_to);
-        }
-        for (std::uint32_t g = from; g <= f; ++g) feed(g);
-        fed_to = f;
+    on_every_core(stations, read_station);
+    for (const LookupFile& file : files_)
+        account_.add_file(file.info.station, init_count(file), file.station + '\n' + file.info.name);
+    // The account looks "New SN"s up by the numbers runs read: only those are kept.
+    std::unordered_set<std::uint32_t> wanted;
+    for (const std::string& key : keys)
+        if (const auto count = count_from_serial_number(key)) wanted.insert(*count);
+    for (std::size_t s = 0; s < stations; ++s) {
+        StationReading& r = read[s];
+        if (r.first_given) account_.note_given(s, *r.first_given), account_.note_given(s, *r.last_given);
+        for (const AccountRun& run : r.runs)
+            if (run.old_count) wanted.insert(*run.old_count);
     }
-    if (fed_to) close(*fed_to);
-    tracker.finish();
-    for (const auto& [place, run] : runs_)
-        if (!run.record.new_serial.empty())
-            uses_.push_back(SerialUse{run.record.count, run.record.file, run.record.new_serial_line});
+    for (std::size_t s = 0; s < stations; ++s) {
+        StationReading& r = read[s];
+        for (AccountRun& run : r.runs) account_.add(std::move(run));
+        for (const AccountRun& run : r.possible_writers) account_.add_failed(run);
+        for (const RunPlace& failed : r.wrote_nothing) account_.wrote_nothing_at(failed);
+        for (const AdapterRecord& record : r.named) take(record);
+        unread_.insert(unread_.end(), r.unread.begin(), r.unread.end());
+        r = StationReading{};
+    }
+    std::sort(unread_.begin(), unread_.end());
+    read_uses(wanted);
     std::sort(uses_.begin(), uses_.end(), [](const SerialUse& a, const SerialUse& b) {
         return a.count != b.count ? a.count < b.count : place_key(a) < place_key(b);
     });
     account_.resolve(uses_);
+}
+
+// The "New SN"s of the numbers WANTED, from a second reading of every file
+// (the files side by side): keeping all of them while the runs that read a
+// number were not yet known would hold a year's in memory.
+void SerialLookup::read_uses(const std::unordered_set<std::uint32_t>& wanted) {
+    std::vector<std::vector<SerialUse>> found(files_.size());
+    on_every_core(files_.size(), [&](std::size_t f) {
+        if (files_[f].problem) return;
+        std::string changed;  // then read_all said so
+        OpenLogFile opened(open_as_seen(files_[f].path, files_[f].seen, changed));
+        if (!opened) return;
+        const ParseTarget target{
+            [&](const AdapterRecord& record) {
+                if (!record.new_serial.empty() && wanted.count(record.count) > 0)
+                    found[f].push_back(SerialUse{record.count, record.file, record.new_serial_line});
+            },
+            [](std::uint32_t, const std::string&) {}};
+        (void)parse_log_file(opened.get(), static_cast<std::uint32_t>(f), target, files_[f].seen.reading_limit());
+    });
+    for (const std::vector<SerialUse>& uses : found) uses_.insert(uses_.end(), uses.begin(), uses.end());
+}
+
+// The runs the chains pass through that the account did not need (a
+// factory's serial number read, a failed run that wrote one), read back
+// from their files as context.
+void SerialLookup::read_back(const std::vector<SerialSource>& missing) {
+    std::map<std::uint32_t, std::vector<SerialSource>> by_file;
+    for (const SerialSource& s : missing) by_file[s.file].push_back(s);
+    for (const auto& [file, wanted] : by_file) {
+        const std::vector<AdapterRecord>& records = records_of(file);
+        for (const SerialSource& s : wanted)
+            for (const AdapterRecord& r : records) {
+                if ((s.written ? r.old_serial_line : r.new_serial_line) != s.line || (!s.written && r.new_serial.empty()))
+                    continue;
+                AccountRun run;
+                run.station = static_cast<std::uint32_t>(files_[file].info.station);
+                run.place = RunPlace{r.file, r.old_serial_line};
+                run.old_count = count_from_serial_number(r.old_serial);
+                if (!r.new_serial.empty()) run.given = SerialUse{r.count, r.file, r.new_serial_line};
+                run.old_serial = r.old_serial;
+                account_.add_context(std::move(run));
+                break;
+            }
+    }
+}
+
+// As the answer will ask the account: the sources of each number asked
+// for, and the runs that read it from no log; what the chains miss is read
+// back until nothing is (a chain is a handful of runs).
+void SerialLookup::complete_chains(const std::vector<std::string>& keys) {
+    for (const auto& [place, run] : runs_) {
+        AccountRun context;
+        context.station = static_cast<std::uint32_t>(files_[place.first].info.station);
+        context.place = RunPlace{place.first, place.second};
+        context.old_count = count_from_serial_number(run.record.old_serial);
+        if (!run.record.new_serial.empty())
+            context.given = SerialUse{run.record.count, run.record.file, run.record.new_serial_line};
+        context.old_serial = run.record.old_serial;
+        account_.add_context(std::move(context));
+    }
+    // A failed run that wrote a number asked for is one of its runs.
+    std::vector<SerialSource> writers;
+    for (const std::string& key : keys)
+        if (const auto count = count_from_serial_number(key))
+            for (const SerialSource& s : account_.sources_of(*count))
+                if (s.written) writers.push_back(s);
+    read_back(writers);
+    for (const SerialSource& s : writers) {
+        const std::vector<AdapterRecord>& records = records_of(s.file);
+        for (const AdapterRecord& r : records)
+            if (r.old_serial_line == s.line) take(r);
+    }
+    std::set<std::uint64_t> tried;  // a run that cannot be read back is not tried again
+    for (;;) {
+        for (const std::string& key : keys) {
+            std::vector<SerialSource> sources;
+            if (const auto count = count_from_serial_number(key)) sources = account_.sources_of(*count);
+            std::vector<RunPlace> from_read;
+            for (const auto& [place, run] : runs_)
+                if (serial_key(run.record.old_serial) == key && !account_.link_of(RunPlace{place.first, place.second}))
+                    from_read.push_back(RunPlace{place.first, place.second});
+            (void)account_.readings(sources, from_read);
+        }
+        std::vector<SerialSource> missing;
+        for (const SerialSource& s : account_.take_missing())
+            if (tried.insert((s.key() << 1) | (s.written ? 1 : 0)).second) missing.push_back(s);
+        if (missing.empty()) return;
+        read_back(missing);
+    }
+}
+
+void SerialLookup::find(const std::vector<std::string>& serials) {
+    std::vector<std::string> keys;
+    for (const std::string& serial : serials) keys.push_back(serial_key(serial));
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    read_all(keys);
+    complete_chains(keys);
 }

@@ -1,9 +1,8 @@
-// The runs of a line that name some serial numbers, and the runs their
-// adapters went through before and after: found by byte scans of all logs
-// for the serial numbers asked for, then for each one the runs found name
-// (the old serial number before, the new one after), reading the records of
-// only the files that hold them. Which of them were one adapter the adapter
-// account decides, handed these runs and their stations' runs before them.
+// A lookup is the account's answer: every log is read (one station a
+// thread) into the same adapter account the summary builds, fed the same
+// way, so a serial number alone, in a batch and in the summary's CSV gets
+// one answer. Beside it the runs that name the serial numbers asked for are
+// kept, and the runs the chains pass through are read back from their files.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -53,31 +53,18 @@ public:
 
 private:
     const std::vector<AdapterRecord>& records_of(std::uint32_t file);
-    // The station's run before or after (DIRECTION -1, +1) this one, across its log files.
-    const AdapterRecord* neighbour(const AdapterRecord& record, int direction);
     void take(const AdapterRecord& record);
-    std::set<std::string> links_of(const std::set<std::string>& searched_now);
-    void take_failed_runs_of_other_stations(const AdapterRecord& reader, std::uint32_t count,
-                                            std::set<std::string>& next);
-    void take_retries_at_other_stations(const AdapterRecord& failed, std::set<std::string>& next);
-    std::vector<std::uint32_t> other_stations_files(std::size_t station, std::int64_t from, std::int64_t to) const;
-    void settle();
+    void read_all(const std::vector<std::string>& keys);
+    void read_uses(const std::unordered_set<std::uint32_t>& wanted);
+    void read_back(const std::vector<SerialSource>& missing);
+    void complete_chains(const std::vector<std::string>& keys);
 
     std::vector<LookupFile> files_;
-    // The records of the few files read last: a chain's neighbours are in the
-    // same or the next file, and a batch of thousands touches most of a
-    // year's files, whose records all kept would outgrow a 32-bit program.
+    // The records of the few files read last, for the runs read back.
     std::list<std::pair<std::uint32_t, std::vector<AdapterRecord>>> parsed_;  // the last read first
     using Place = std::pair<std::uint32_t, std::uint32_t>;  // file, line of "Old SN"
     std::map<Place, FoundRun> runs_;
-    // The runs found, by their new and by their old serial number (as
-    // serial_key gives it): a returned batch asks for thousands, and each is
-    // looked up, not searched for.
-    std::unordered_map<std::string, std::vector<Place>> by_new_serial_, by_old_serial_;
-    std::set<std::string> searched_;
-    std::set<std::uint32_t> windows_read_;  // counts whose other stations' failed runs were taken
-    std::set<std::uint32_t> retries_read_;  // files whose failed runs' retries elsewhere were taken
     std::vector<std::pair<std::uint32_t, std::string>> unread_;
-    std::vector<SerialUse> uses_;  // of the runs found, for the account
+    std::vector<SerialUse> uses_;  // of the numbers the account needs
     AdapterAccount account_;
 };

@@ -77,12 +77,10 @@ bool SerialScan::any_in(const char* text, std::size_t size) const {
     return false;
 }
 
-bool SerialScan::found_in(std::FILE* file, std::uint64_t limit) {
+bool SerialScan::found_in(std::FILE* file) {
     std::size_t kept = 0;
     for (;;) {
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kScanBlockBytes, limit));
-        const std::size_t got = want == 0 ? 0 : std::fread(block_.data() + kept, 1, want, file);
-        limit -= got;
+        const std::size_t got = std::fread(block_.data() + kept, 1, kScanBlockBytes, file);
         const std::size_t size = kept + got;
         if (any_in(block_.data(), size)) return true;
         if (got == 0) return false;

@@ -18,9 +18,8 @@ public:
     SerialScan& operator=(const SerialScan&) = delete;
 
     // True at the first "SN: " line that holds one (the file is left part
-    // read); false at the end of the file (or past LIMIT bytes: its length
-    // when the run first looked at it) or on a read error.
-    bool found_in(std::FILE* file, std::uint64_t limit = ~std::uint64_t{0});
+    // read); false at the end of the file or on a read error.
+    bool found_in(std::FILE* file);
 
 private:
     bool any_in(const char* text, std::size_t size) const;

@@ -32,8 +32,7 @@ bool parse_location(std::string_view digits, std::uint32_t& value) {
 }  // namespace
 
 std::string shown_log_text(std::string_view escaped) {
-    // The common case, a serial number of plain ASCII, in one copy: the
-    // summary takes millions.
+    // Nearly every line is plain ASCII: copied whole.
     if (std::none_of(escaped.begin(), escaped.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
         return std::string(escaped);
     std::string out;

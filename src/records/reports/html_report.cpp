@@ -178,6 +178,10 @@ void write_totals(const RecordBook& book, std::ostream& out) {
             << number_cell(s.files) << cell(s.folder) << number_cell(s.programmed) << number_cell(s.programmed_again)
             << "</tr>\n";
     out << "</table>\n";
+    std::uint64_t runs = 0;
+    for (const StationTotals& s : book.stations()) runs += s.programmed;
+    if (const std::string bounds = bounds_text(book.account(), runs); !bounds.empty())
+        out << "<p id=\"bounds\">" << html_escape(bounds) << "</p>\n";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "reports/report_texts.h"
 
+#include <algorithm>
+
 #include <cstdio>
 
 #include "seconds_count.h"
@@ -97,6 +99,16 @@ std::string adapters_and_runs(std::uint64_t runs, std::uint64_t programmed_again
            " run(s) with a new SN (" + std::to_string(programmed_again) + " programmed again)";
 }
 
+std::string bounds_text(const AdapterAccount& account, std::uint64_t runs) {
+    if (account.undecided_runs() == 0) return {};
+    const CountRange& again = account.programmed_again_range();
+    const CountRange& written = account.written_range();
+    return "the logs cannot tell for " + std::to_string(account.undecided_runs()) + " run(s): " +
+           std::to_string(runs - again.hi) + " to " + std::to_string(runs - again.lo) + " adapter(s) programmed, " +
+           std::to_string(again.lo) + " to " + std::to_string(again.hi) + " programmed again, " +
+           std::to_string(written.lo) + " to " + std::to_string(written.hi) + " written, not verified";
+}
+
 const char* outcome_text(RunOutcome outcome) {
     switch (outcome) {
     case RunOutcome::Programmed: return "programmed";
@@ -129,6 +141,20 @@ std::string doubt_text(const ReadLink& link, const FilePlace& where) {
         text += link.sources.size() == 1 ? "the failed run at " + places
                                          : "one of " + n + " failed runs, the logs cannot tell which (" + places + ")";
         return text + ", read as the old SN at " + at(link.reader.file, link.reader.line);
+    }
+    const bool mixed = std::any_of(link.sources.begin(), link.sources.end(), [](const SerialSource& s) { return s.written; });
+    if (mixed) {
+        // A "New SN" and failed runs whose seconds hold the number, or failed runs of its own station.
+        std::string sources;
+        for (const SerialSource& s : link.sources)
+            sources += std::string(sources.empty() ? "" : "; ") + (s.written ? "the failed run at " : "the \"New SN\" at ") +
+                       at(s.file, s.line);
+        std::string text = serial + " came from one of " + n + " runs, the logs cannot tell which (" + sources +
+                           "), read as the old SN at " + at(link.reader.file, link.reader.line);
+        if (link.reader_given)
+            text += ", which gave " + serial_text(link.reader_given->count) + " at " +
+                    at(link.reader_given->file, link.reader_given->line);
+        return text;
     }
     std::string text = serial + " went to " + n + " adapters (" + places + "); one of them, which the logs cannot tell, ";
     if (link.reader_given)

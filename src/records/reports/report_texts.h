@@ -40,6 +40,10 @@ std::string run_place(const RecordBook& book, const RunPlace& run);
 const std::string& station_of(const RecordBook& book, std::uint32_t file);
 // "9 adapter(s) programmed, 11 run(s) with a new SN (2 programmed again)".
 std::string adapters_and_runs(std::uint64_t runs, std::uint64_t programmed_again);
+// Where the logs cannot tell every run's source, the counts' bounds: "the
+// logs cannot tell for 3 run(s): 7 to 9 adapter(s) programmed, 2 to 4
+// programmed again, 1 to 2 written, not verified"; empty where they tell.
+std::string bounds_text(const AdapterAccount& account, std::uint64_t runs);
 // The CSV's and the HTML's word for how a run ended.
 const char* outcome_text(RunOutcome outcome);
 // "station A, FILE": where a log file is, as the summary and the lookup name it.

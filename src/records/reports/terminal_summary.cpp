@@ -78,6 +78,7 @@ void write_terminal_summary(const RecordBook& book, std::ostream& out) {
         runs += s.programmed, programmed_again += s.programmed_again, without_new += s.without_new;
     out << "\ntotals: " << book.stations().size() << " station(s), " << book.files().size() << " log file(s), "
         << adapters_and_runs(runs, programmed_again) << ", " << without_new << " run(s) without a new SN\n";
+    if (const std::string bounds = bounds_text(book.account(), runs); !bounds.empty()) out << "  " << bounds << "\n";
     for (const StationTotals& s : book.stations()) {
         out << "  station " << s.name << ": " << adapters_and_runs(s.programmed, s.programmed_again) << ", "
             << s.without_new << " run(s) without a new SN, " << s.files << " log file(s)";
