@@ -64,6 +64,12 @@ protected:
         EXPECT_EQ(notes, expected_notes);
         // What the logs cannot tell is said on the page in the same words.
         const std::string page = read(html);
+        // A station is named alike everywhere: each CSV row's station is one the totals and the page name.
+        const std::size_t station = csv_column(csv, "station");
+        for (const auto& row : csv_rows(csv)) {
+            EXPECT_NE(summary.find("\n  station " + row.at(station) + ": "), std::string::npos) << row.at(station);
+            EXPECT_NE(page.find(row.at(station)), std::string::npos) << row.at(station);
+        }
         for (const std::string& n : expected_notes) EXPECT_NE(page.find(n), std::string::npos) << n;
         for (const Lookup& l : c.lookups) {
             std::vector<std::string> lookup_args = stations;

@@ -96,4 +96,20 @@ TEST_F(RecordsRunTest, ALogPutInPlaceOrCutShorterSinceTheFirstLookIsNotReadAsThe
     EXPECT_EQ(why, "replaced by another file while the logs were read");
 }
 
+TEST_F(RecordsRunTest, ALogReplacedAfterTheFirstLookIsAFindingNotAnotherRecord) {
+    const fs::path log_path = log("A", "2030-03-01-08-00-00.log", {log_started("289"), old_sn("FT000001"), new_sn("VEK712A1180")});
+    const fs::path csv = root_ / "out.csv";
+    const RecordsOptions options = parse_command_line({(root_ / "A").string(), "--csv", csv.string()});
+    const RecordsPlan plan = plan_records(options);
+    write(root_ / "other.log", log_started_line("289") + runs(0, 5));
+    fs::rename(root_ / "other.log", log_path);
+    std::ostringstream out;
+    EXPECT_EQ(run_plan(plan, options, out), kExitFindings);
+    EXPECT_NE(out.str().find("2030-03-01-08-00-00.log: replaced by another file while the logs were read"), std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find("station A: 0 adapter(s) programmed"), std::string::npos) << out.str();
+    const std::string rows = read(csv);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 1) << rows;  // the header alone
+}
+
 }  // namespace
