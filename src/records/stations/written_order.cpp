@@ -28,6 +28,27 @@ struct Step {
 // Enough ways kept for the few eras a station's clock makes; a file that
 // overlaps nothing leaves one.
 constexpr std::size_t kWaysKept = 64;
+// More eras than a clock set back now and then makes (a clock that starts
+// at the same hour at every boot, its battery flat): each file simply goes
+// on the era whose last file ended nearest before its INIT.
+constexpr std::size_t kMostErasWeighed = 8;
+
+std::vector<std::size_t> eras_by_nearest_end(const std::vector<FileSpan>& spans) {
+    std::vector<std::int64_t> ends;
+    std::vector<std::size_t> era(spans.size());
+    for (std::size_t f = 0; f < spans.size(); ++f) {
+        std::optional<std::size_t> on;
+        for (std::size_t e = 0; e < ends.size(); ++e)
+            if (ends[e] <= *spans[f].init && (!on || ends[e] >= ends[*on])) on = e;
+        if (!on) {
+            on = ends.size();
+            ends.emplace_back();
+        }
+        ends[*on] = end_of(spans[f]);
+        era[f] = *on;
+    }
+    return era;
+}
 
 // The era of each file (in the order given), by the cheapest way.
 std::vector<std::size_t> eras_of(const std::vector<FileSpan>& spans) {
@@ -71,6 +92,7 @@ std::vector<std::size_t> eras_of(const std::vector<FileSpan>& spans) {
             if (std::none_of(ways.begin(), ways.end(), [&](const Way& kept) { return kept.ends == w.ends && kept.files == w.files; }))
                 ways.push_back(std::move(w));
         }
+        if (ways.front().ends.size() > kMostErasWeighed) return eras_by_nearest_end(spans);
     }
     std::vector<std::size_t> era(spans.size());
     if (spans.empty()) return era;

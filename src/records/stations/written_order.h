@@ -28,6 +28,8 @@ bool spans_overlap(const std::vector<FileSpan>& spans);
 // order of their names (where a file fits after more than one era the logs
 // cannot tell more), then the least time between a file and the one before
 // it on its era (a busy station's next INIT follows its last run at once).
-// Files that overlap nothing stay in the order of names; a file without a
-// stamp stays after the file before it by name.
+// Past a few eras (a clock that starts at the same hour at every boot) each
+// file goes on the era whose last file ended nearest before it. Files that
+// overlap nothing stay in the order of names; a file without a stamp stays
+// after the file before it by name.
 std::vector<std::size_t> written_order(const std::vector<FileSpan>& spans);

@@ -32,4 +32,16 @@ TEST(WrittenOrder, FilesGoBackIntoAnotherClocksSpanOnlyWhereTheyOverlap) {
     for (const OrderCase& c : cases) EXPECT_EQ(written_order(c.spans), c.written) << c.what;
 }
 
+// A clock that starts at the same hour at every boot: every file overlaps
+// every one before it, each an era of its own, in the order of names.
+TEST(WrittenOrder, AClockThatGoesBackAtEveryBootKeepsTheOrderOfNames) {
+    std::vector<FileSpan> spans;
+    std::vector<std::size_t> names;
+    for (std::int64_t boot = 0; boot < 2000; ++boot) {
+        spans.push_back({boot, 100000 + boot});
+        names.push_back(static_cast<std::size_t>(boot));
+    }
+    EXPECT_EQ(written_order(spans), names);
+}
+
 }  // namespace
