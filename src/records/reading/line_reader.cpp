@@ -9,26 +9,7 @@ constexpr const char* kLoneLineFeed = "line ends with LF alone, not CR LF";
 constexpr const char* kOverlong = "line longer than 4096 bytes";
 constexpr const char* kCutLine = "the file ends inside this line (no CR LF): cut short or still being written";
 
-// A reader's block, kept for the next reader on its thread: a year's logs
-// are thousands of files, read twice or more, and a new block each would be
-// a megabyte taken from the system and cleared again per file.
-thread_local std::vector<std::unique_ptr<char[]>> spare_blocks;
-constexpr std::size_t kSpareBlocksKept = 2;
-
 }  // namespace
-
-LineReader::LineReader(std::FILE* file, std::uint64_t limit) : file_(file), left_(limit) {
-    if (spare_blocks.empty()) {
-        block_.reset(new char[kBlockBytes]);
-    } else {
-        block_ = std::move(spare_blocks.back());
-        spare_blocks.pop_back();
-    }
-}
-
-LineReader::~LineReader() {
-    if (spare_blocks.size() < kSpareBlocksKept) spare_blocks.push_back(std::move(block_));
-}
 
 std::FILE* open_log_for_reading(const std::filesystem::path& path) {
 #ifdef _WIN32
@@ -45,7 +26,7 @@ std::FILE* open_log_for_reading(const std::filesystem::path& path) {
 bool LineReader::fill() {
     if (at_end_) return false;
     begin_ = 0;
-    end_ = left_ == 0 ? 0 : std::fread(block_.get(), 1, static_cast<std::size_t>(std::min<std::uint64_t>(kBlockBytes, left_)), file_);
+    end_ = left_ == 0 ? 0 : std::fread(block_.data(), 1, static_cast<std::size_t>(std::min<std::uint64_t>(block_.size(), left_)), file_);
     left_ -= end_;
     if (end_ == 0) {
         at_end_ = true;
@@ -57,7 +38,7 @@ bool LineReader::fill() {
 
 std::string_view LineReader::head() {
     if (number_ == 0 && begin_ == end_) fill();
-    return {block_.get() + begin_, end_ - begin_};
+    return {block_.data() + begin_, end_ - begin_};
 }
 
 bool LineReader::next(RawLine& line) {
@@ -73,7 +54,7 @@ bool LineReader::next(RawLine& line) {
             return true;
         }
         started = true;
-        const char* from = block_.get() + begin_;
+        const char* from = block_.data() + begin_;
         const auto* lf = static_cast<const char*>(std::memchr(from, '\n', end_ - begin_));
         const std::size_t size = lf ? static_cast<std::size_t>(lf - from) : end_ - begin_;
         std::string_view piece(from, size);
