@@ -8,6 +8,8 @@
 // byte for byte as the station does (the station's own format code) and
 // keeps the truth: each adapter's serial numbers in order, the writes that
 // landed and the runs programmed again. Seeded: the same seed, the same line.
+// Options::dense makes the dense line instead (simulated_dense_line.h); the
+// sparse line stays byte for byte what it was for the same options.
 // Portable C++17: the native unit tests and the Windows end-to-end suite use it.
 #pragma once
 
@@ -23,81 +25,11 @@
 
 #include "log_format.h"
 #include "seconds_count.h"
+#include "simulated_dense_line.h"
+#include "simulated_line_parts.h"
+#include "simulated_line_world.h"
 
 namespace simulated_line {
-
-struct Options {
-    std::uint32_t seed = 1;
-    int stations = 3;
-    int days = 90;
-    int adapters_per_shift = 10;
-    int night_adapters = 40;  // each station's, in the night of the fall-back
-};
-
-// A line of a log: station, file name, line number.
-struct Place {
-    int station = 0;
-    std::string file;
-    int line = 0;
-    bool operator<(const Place& o) const {
-        return station != o.station ? station < o.station : file != o.file ? file < o.file : line < o.line;
-    }
-    bool operator==(const Place& o) const { return station == o.station && file == o.file && line == o.line; }
-};
-
-struct Step {
-    std::string serial;
-    bool written = false;  // landed in a failed run, read by a later one
-};
-
-struct Adapter {
-    std::string factory;
-    std::vector<Step> steps;  // the serial numbers after the factory's, as the logs can show them
-    int verified_runs = 0;
-};
-
-struct WrittenTruth {
-    std::string serial;
-    Place failed;  // its "Old SN" line
-};
-
-struct AgainTruth {
-    Place replaced;  // the "New SN" line of the adapter's serial number before
-    Place by;
-};
-
-struct World {
-    std::vector<std::string> stations;                  // names
-    std::map<std::pair<int, std::string>, std::string> logs;  // (station, file name) -> bytes
-    std::vector<Adapter> adapters;
-    std::vector<WrittenTruth> written;
-    std::vector<AgainTruth> again;
-
-    std::size_t adapters_programmed() const {
-        return static_cast<std::size_t>(
-            std::count_if(adapters.begin(), adapters.end(), [](const Adapter& a) { return a.verified_runs > 0; }));
-    }
-};
-
-// The chain the lookup prints for the adapter: a number written and then
-// given again by its retry in the same second is one number.
-inline std::string chain_of(const Adapter& a) {
-    std::vector<Step> shown{{a.factory, false}};
-    for (const Step& s : a.steps) {
-        if (shown.back().serial == s.serial) {
-            shown.back().written = shown.back().written && s.written;
-            continue;
-        }
-        shown.push_back(s);
-    }
-    std::string text;
-    for (const Step& s : shown) {
-        if (!text.empty()) text += " -> ";
-        text += s.serial;
-        if (s.written) text += " (written, not verified)";
-    }
-    return text;
-}
 
 class Simulation {
 public:
@@ -118,7 +50,7 @@ public:
             if (day == set_back_day) set_back_at_ = midnight + 6 * 3600 + 10 * 60;
             shifts(midnight + 6 * 3600, o_.adapters_per_shift, 2, 10, false);
         }
-        for (int s = 0; s < o_.stations; ++s) close_file(s);
+        for (int s = 0; s < o_.stations; ++s) stations_[s].log.close(world_, s);
         return std::move(world_);
     }
 
@@ -132,9 +64,7 @@ private:
         std::int64_t offset = 0;  // of its clock
         bool fell_back = false;
         bool set_back = false;
-        std::string file;
-        std::string bytes;
-        int lines = 0;
+        OpenLog log;
         std::deque<std::size_t> queue;  // adapters to run next
         int new_left = 0;
         bool in_shift = false;
@@ -142,11 +72,6 @@ private:
         int gap_min = 2, gap_max = 10;
         bool last_failed = false;
     };
-    struct Pending {
-        std::string serial;
-        Place failed;
-    };
-
     int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
     bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random_) < p; }
 
@@ -164,29 +89,14 @@ private:
         return t + st.offset;
     }
 
-    void line(int s, const std::string& text) {
-        StationState& st = stations_[s];
-        st.bytes += escape_log_text(text) + std::string(kLogLineEnd);
-        ++st.lines;
-    }
-
-    void close_file(int s) {
-        StationState& st = stations_[s];
-        if (st.file.empty()) return;
-        world_.logs[{s, st.file}] += st.bytes;
-        st.bytes.clear();
-    }
+    void line(int s, const std::string& text) { stations_[s].log.line(text); }
 
     // INIT: a new file named by the station's clock (in the same second the
     // station appends to the file of that second).
     void init(int s) {
         StationState& st = stations_[s];
         const std::string name = log_stamp(local_time_from_count(local(s, st.t))) + std::string(kLogExtension);
-        if (name != st.file) {
-            close_file(s);
-            st.file = name;
-            st.lines = static_cast<int>(std::count(world_.logs[{s, name}].begin(), world_.logs[{s, name}].end(), '\n'));
-        }
+        st.log.open(world_, s, name);
         line(s, log_started_line(289 + static_cast<std::uint32_t>(s)));
     }
 
@@ -231,13 +141,7 @@ private:
             st.queue.pop_front();
         } else if (st.new_left > 0) {
             --st.new_left;
-            a = world_.adapters.size();
-            char factory[16];
-            std::snprintf(factory, sizeof factory, "FT%06X", static_cast<unsigned>(a + 1));
-            world_.adapters.push_back(Adapter{factory, {}, 0});
-            current_.push_back(factory);
-            pending_.emplace_back();
-            last_use_.emplace_back();
+            a = ledger_.add(world_);
         } else {
             st.in_shift = false;
             return;
@@ -247,14 +151,9 @@ private:
 
     void run(int s, std::size_t a) {
         StationState& st = stations_[s];
-        Adapter& adapter = world_.adapters[a];
-        line(s, old_serial_line(current_[a]));
-        const Place old_line{s, st.file, st.lines};
-        if (pending_[a]) {
-            adapter.steps.push_back(Step{pending_[a]->serial, true});
-            world_.written.push_back(WrittenTruth{pending_[a]->serial, pending_[a]->failed});
-            pending_[a].reset();
-        }
+        line(s, old_serial_line(ledger_.current(a)));
+        const Place old_line = st.log.here(s);
+        ledger_.read(world_, a, old_line);
         const std::int64_t count = local(s, st.t);
         const double r = std::uniform_real_distribution<double>(0, 1)(random_);
         st.last_failed = r < 0.09;
@@ -265,22 +164,14 @@ private:
         }
         if (r < 0.09) {  // failed after the write landed
             const bool before_wait = r < 0.06;  // then it took no second: its retry may share the count
-            // A write of the number the adapter holds already changes nothing a log can show.
-            if (serial_number_from_count(count) != current_[a]) {
-                current_[a] = serial_number_from_count(count);
-                pending_[a] = Pending{current_[a], old_line};
-            }
+            ledger_.write(a, serial_number_from_count(count), old_line);
             st.t += before_wait ? 0 : 13;
             retry_elsewhere_or_here(s, a);
             return;
         }
         const std::string serial = serial_number_from_count(count);
         line(s, new_serial_line(serial));
-        const Place use{s, st.file, st.lines};
-        current_[a] = serial;
-        adapter.steps.push_back(Step{serial, false});
-        if (adapter.verified_runs++ > 0) world_.again.push_back(AgainTruth{*last_use_[a], use});
-        last_use_[a] = use;
+        ledger_.give(world_, a, serial, old_line, st.log.here(s));
         st.t += 4 + uniform(st.gap_min, st.gap_max);
         if (chance(0.02)) {
             st.queue.push_front(a);  // Enter pressed again: the same adapter at once
@@ -318,13 +209,13 @@ private:
     std::mt19937 random_;
     std::vector<StationState> stations_;
     World world_;
-    std::vector<std::string> current_;  // each adapter's serial number now
-    std::vector<std::optional<Pending>> pending_;
-    std::vector<std::optional<Place>> last_use_;
+    AdapterLedger ledger_;
     std::vector<Due> returned_;
     std::optional<std::int64_t> fall_back_at_, set_back_at_;
 };
 
-inline World make_world(const Options& options) { return Simulation(options).run(); }
+inline World make_world(const Options& options) {
+    return options.dense ? DenseSimulation(options).run() : Simulation(options).run();
+}
 
 }  // namespace simulated_line

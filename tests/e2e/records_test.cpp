@@ -6,6 +6,7 @@
 #include "expected_texts.h"
 #include "simulated_line.h"
 #include "simulated_line_check.h"
+#include "simulated_line_precision.h"
 
 #include <algorithm>
 #include <map>
@@ -482,6 +483,27 @@ TEST_F(RecordsE2E, AdaptersRunAgainAreCountedOnceLinkedAndLookedUp) {
     }
 }
 
+// A simulated line's logs in station folders under dir; its stations'
+// folders as arguments.
+std::wstring write_world(const simulated_line::World& world, const fs::path& dir) {
+    for (const auto& [where, bytes] : world.logs) {
+        const fs::path logs = dir / ui::widen(world.stations[static_cast<std::size_t>(where.first)]) / L"logs";
+        fs::create_directories(logs);
+        write_file(logs / ui::widen(where.second), bytes);
+    }
+    std::wstring stations;
+    for (const std::string& station : world.stations) stations += ui::widen(station) + L" ";
+    return stations;
+}
+
+// Every serial number an adapter of the line carried, as one returned batch.
+ConsoleResult look_up_every_serial(const simulated_line::World& world, const fs::path& dir, const std::wstring& stations) {
+    std::string listed;
+    for (const std::string& serial : simulated_line::serials_carried(world)) listed += serial + "\r\n";
+    write_file(dir / L"all.txt", listed);
+    return run_records(stations + L"--serial-file all.txt", dir);
+}
+
 // A simulated line whose every adapter is known (smaller than the unit
 // step's): the Windows build's totals, lines and the lookup of every serial
 // number an adapter carried, as one returned batch, tell its truth.
@@ -489,13 +511,7 @@ TEST_F(RecordsE2E, ASimulatedLinesRecordAndLookupTellItsTruth) {
     using namespace simulated_line;
     const World world = make_world(Options{7, 3, 30, 5, 15});
     const fs::path dir = fresh_work_dir();
-    std::wstring stations;
-    for (const auto& [where, bytes] : world.logs) {
-        const fs::path logs = dir / ui::widen(world.stations[static_cast<std::size_t>(where.first)]) / L"logs";
-        fs::create_directories(logs);
-        write_file(logs / ui::widen(where.second), bytes);
-    }
-    for (const std::string& station : world.stations) stations += ui::widen(station) + L" ";
+    const std::wstring stations = write_world(world, dir);
     ASSERT_GT(world.written.size(), 5u);
     ASSERT_GT(world.again.size(), 5u);
 
@@ -505,15 +521,64 @@ TEST_F(RecordsE2E, ASimulatedLinesRecordAndLookupTellItsTruth) {
     for (const std::string& w : compare_summary(world, r.out)) wrong += w + "\n";
     EXPECT_EQ(wrong, "") << world.adapters_programmed() << " adapters";
 
-    std::string listed;
-    for (const std::string& serial : serials_carried(world)) listed += serial + "\r\n";
-    write_file(dir / L"all.txt", listed);
-    r = run_records(stations + L"--serial-file all.txt", dir);
+    r = look_up_every_serial(world, dir, stations);
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exit_code, 0u);
     wrong.clear();
     for (const std::string& w : compare_lookup(world, r.out)) wrong += w + "\n";
     EXPECT_EQ(wrong, "");
+}
+
+// A small dense simulated line (10 stations, 1-3 s between runs, every kind
+// of the dense line, two programs in one folder), judged as the unit step
+// judges it: the summary, the findings, the CSV, what the logs decide told
+// without doubt, the same account with the stations in the other order, one
+// batch lookup of every serial number, and a few serial numbers of adapters
+// run more than once alone, the same as in the batch.
+TEST_F(RecordsE2E, ADenseSimulatedLinesRecordAndLookupTellWhatItsLogsTell) {
+    using namespace simulated_line;
+    Options options = dense_line(5, 10, 1, 200);
+    options.two_programs_in_one_folder = true;
+    const World world = make_world(options);
+    const fs::path dir = fresh_work_dir();
+    const std::wstring stations = write_world(world, dir);
+    ASSERT_GT(world.written.size(), 10u);
+    ASSERT_GT(world.again.size(), 10u);
+    auto joined = [](const std::vector<std::string>& wrong) {
+        std::string text;
+        for (std::size_t i = 0; i < wrong.size() && i < 12; ++i) text += wrong[i] + "\n";
+        return text;
+    };
+
+    ConsoleResult r = run_records(stations + L"--csv r.csv", dir);
+    ASSERT_TRUE(r.finished);
+    const std::string summary = r.out;
+    EXPECT_EQ(joined(compare_summary(world, summary)), "") << world.adapters_programmed() << " adapters";
+    EXPECT_EQ(joined(compare_findings(world, summary)), "");
+    EXPECT_EQ(joined(compare_csv(world, read_file(dir / L"r.csv"), summary)), "");
+    EXPECT_EQ(joined(compare_precision(world, summary).wrong), "");
+    std::wstring reversed;
+    for (auto s = world.stations.rbegin(); s != world.stations.rend(); ++s) reversed += ui::widen(*s) + L" ";
+    r = run_records(reversed, dir);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(joined(compare_accounts(summary, r.out)), "") << "the stations in the other order";
+
+    r = look_up_every_serial(world, dir, stations);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exit_code, 0u);
+    const std::string batch = r.out;
+    EXPECT_EQ(joined(compare_lookup(world, batch)), "");
+    std::vector<std::string> wrong;
+    int alone = 0;
+    for (const Adapter& a : world.adapters) {
+        if (a.steps.size() < 2) continue;
+        if (++alone > 20) break;
+        r = run_records(stations + L"--serial " + ui::widen(a.factory), dir);
+        ASSERT_TRUE(r.finished);
+        for (const std::string& w : compare_lookup(world, r.out)) wrong.push_back(w);
+        for (const std::string& w : compare_alone(batch, r.out)) wrong.push_back(w);
+    }
+    EXPECT_EQ(joined(wrong), "");
 }
 
 }  // namespace

@@ -120,6 +120,16 @@ const ReadLink* AdapterAccount::link_of(const RunPlace& reader) const {
     return link == link_of_reader_.end() ? nullptr : &links_[link->second];
 }
 
+const ReadLink* AdapterAccount::doubt_of(const ReadLink& link) const {
+    const ReadLink* at = &link;
+    for (int depth = 0; at && depth < kDeepestChain; ++depth) {
+        if (at->doubtful()) return at;
+        if (!at->sources[0].written) return nullptr;
+        at = link_of(RunPlace{at->sources[0].file, at->sources[0].line});
+    }
+    return nullptr;
+}
+
 const AccountRun* AdapterAccount::previous_of(const AccountRun& run) const {
     return run.previous ? run_at(*run.previous) : nullptr;
 }
@@ -171,11 +181,12 @@ void AdapterAccount::resolve(const std::vector<SerialUse>& uses) {
     const std::vector<FailedRun> failed = possible_writers();
     std::multimap<std::uint32_t, const FailedRun*> active;  // failed runs whose span reached the number, by its end
     std::size_t next_failed = 0;
-    // The station's run before (past failed runs that changed nothing)
-    // decides where it gave or could have written the number: Enter pressed
-    // again, or a retry at once.
+    // The station's run before (past failed runs that changed nothing): one
+    // that gave the number decides where it came from (Enter pressed again);
+    // a failed one whose seconds hold it is the first guess (a retry at
+    // once), beside every other run that could have written it.
     std::vector<std::optional<SourceCandidate>> next_to(reading.size());
-    std::unordered_set<std::uint64_t> given_again;  // failed runs whose retry gave the number it wrote
+    std::vector<bool> forced(reading.size(), false);
     for (std::size_t k = 0; k < reading.size(); ++k) {
         const AccountRun& run = runs_[reading[k]];
         const std::uint32_t count = *run.old_count;
@@ -183,16 +194,14 @@ void AdapterAccount::resolve(const std::vector<SerialUse>& uses) {
         while (before && before->failed() && before->wrote_nothing) before = previous_of(*before);
         if (before && before->given && before->given->count == count) {
             next_to[k] = SourceCandidate{place_key(*before->given), false};
+            forced[k] = true;
         } else if (before && before->failed() && !before->wrote_nothing &&
                    wrote_nothing_.count(place_key(before->place)) == 0 && could_write(*before, count, true) &&
                    before->old_count != run.old_count) {
             next_to[k] = SourceCandidate{place_key(before->place), true};
-            // Its adapter carries the retry's "New SN" of that number: the one source of it.
-            if (run.given && run.given->count == count) given_again.insert(place_key(before->place));
         }
     }
     std::vector<SourceReader> readers;
-    std::vector<bool> forced;
     for (std::size_t k = 0; k < reading.size(); ++k) {
         const std::size_t i = reading[k];
         const AccountRun& run = runs_[i];
@@ -203,10 +212,14 @@ void AdapterAccount::resolve(const std::vector<SerialUse>& uses) {
         SourceReader reader{place_key(run.place), run.station, count, run.given.has_value(),
                             run.failed() && run.earliest.has_value() && !run.wrote_nothing &&
                                 wrote_nothing_.count(place_key(run.place)) == 0,
+                            run.given ? run.given->count : 0,
                             {}};
         if (next_to[k]) reader.candidates.push_back(*next_to[k]);
-        forced.push_back(!reader.candidates.empty());
-        if (reader.candidates.empty()) {
+        auto listed = [&](std::uint64_t key) {
+            return std::any_of(reader.candidates.begin(), reader.candidates.end(),
+                               [&](const SourceCandidate& c) { return c.key == key; });
+        };
+        if (!forced[k]) {
             // Every "New SN" of the number but its own and its station's later ones.
             const auto range = std::equal_range(uses_->begin(), uses_->end(), SerialUse{count, 0, 0},
                                                 [](const SerialUse& a, const SerialUse& b) { return a.count < b.count; });
@@ -217,13 +230,13 @@ void AdapterAccount::resolve(const std::vector<SerialUse>& uses) {
             for (const SerialUse& u : given) {
                 if (run.given && place_key(u) == place_key(*run.given)) continue;
                 if (file_station_[u.file] == run.station && place_key(u) > place_key(run.place)) continue;
-                reader.candidates.push_back(SourceCandidate{place_key(u), false});
+                if (!listed(place_key(u))) reader.candidates.push_back(SourceCandidate{place_key(u), false});
             }
             // Every failed run whose seconds hold it, but none of its station after it.
             std::vector<const FailedRun*> writers;
             for (auto a = active.lower_bound(count); a != active.end(); ++a) {
                 const FailedRun& f = *a->second;
-                if (place_key(f.place) == place_key(run.place) || given_again.count(place_key(f.place)) > 0) continue;
+                if (place_key(f.place) == place_key(run.place) || listed(place_key(f.place))) continue;
                 if (f.station == run.station && place_key(f.place) > place_key(run.place)) continue;
                 writers.push_back(&f);
             }
@@ -253,13 +266,14 @@ void AdapterAccount::resolve(const std::vector<SerialUse>& uses) {
         }
         ReadLink link{run.place, run.station, *run.old_count, run.given, {}, false};
         for (const std::size_t c : answer.possible) {
+            if (static_cast<int>(c) == answer.preferred) link.preferred = link.sources.size();
             const SourceCandidate& candidate = readers[k].candidates[c];
             const RunPlace at{static_cast<std::uint32_t>(candidate.key >> 32), static_cast<std::uint32_t>(candidate.key)};
             link.sources.push_back(SerialSource{candidate.failed, *run.old_count, at.file, at.line});
         }
-        // A write no run of its station read: the logs show no nearer writer.
-        link.likely = !forced[k] && std::all_of(link.sources.begin(), link.sources.end(),
-                                                 [](const SerialSource& s) { return s.written; });
+        // Several failed runs, and nothing else, could have written it.
+        link.likely = link.sources.size() > 1 &&
+                      std::all_of(link.sources.begin(), link.sources.end(), [](const SerialSource& s) { return s.written; });
         links_.push_back(std::move(link));
     }
     std::sort(links_.begin(), links_.end(),
@@ -275,6 +289,16 @@ std::optional<SerialSource> AdapterAccount::output_of(const AccountRun& run) con
     const auto written = written_at_.find(place_key(run.place));
     if (written == written_at_.end()) return std::nullopt;
     return written_source(run, written->second);
+}
+
+// Every number the run may have left on its adapter: its "New SN", or each
+// write a run may have read (the logs may not tell which).
+std::vector<SerialSource> AdapterAccount::outputs_of(const AccountRun& run) const {
+    if (run.given) return {given_source(*run.given)};
+    std::vector<SerialSource> outputs;
+    if (const auto writes = possible_writes_.find(place_key(run.place)); writes != possible_writes_.end())
+        for (const std::uint32_t count : writes->second) outputs.push_back(written_source(run, count));
+    return outputs;
 }
 
 std::optional<std::uint32_t> AdapterAccount::written_by(const RunPlace& run) const {
@@ -319,14 +343,22 @@ std::vector<SerialUse> AdapterAccount::carried(const SerialSource& source) const
 void AdapterAccount::derive() {
     for (std::size_t i = 0; i < runs_.size(); ++i)
         if (runs_[i].given) run_of_given_[place_key(*runs_[i].given)] = i;
+    // A failed run that may have written one of several numbers shows the
+    // one the counts take; the others stay possible in the doubt.
     for (std::size_t k = 0; k < links_.size(); ++k) {
         const ReadLink& link = links_[k];
         link_of_reader_[place_key(link.reader)] = k;
-        for (const SerialSource& s : link.sources) {
-            readers_of_[{s.key(), s.count}].push_back(k);
-            if (s.written) written_at_.emplace(s.key(), s.count);
-        }
+        if (const SerialSource& s = link.sources[link.preferred]; s.written) written_at_.emplace(s.key(), s.count);
+        for (const SerialSource& s : link.sources) readers_of_[{s.key(), s.count}].push_back(k);
     }
+    for (const ReadLink& link : links_)
+        for (const SerialSource& s : link.sources) {
+            if (!s.written) continue;
+            written_at_.emplace(s.key(), s.count);
+            std::vector<std::uint32_t>& writes = possible_writes_[s.key()];
+            if (std::find(writes.begin(), writes.end(), s.count) == writes.end()) writes.push_back(s.count);
+        }
+    for (auto& [key, writes] : possible_writes_) std::sort(writes.begin(), writes.end());
     // One line per write: a retry that failed before writing reads it again.
     std::set<std::pair<std::vector<std::uint64_t>, std::uint32_t>> listed;
     for (std::size_t k = 0; k < links_.size(); ++k) {
@@ -338,7 +370,8 @@ void AdapterAccount::derive() {
         std::vector<std::uint64_t> writers;
         for (const SerialSource& s : link.sources)
             if (s.written) writers.push_back(s.key());
-        if (!writers.empty() && listed.emplace(writers, link.old_count).second) {
+        // A doubt is its own line: its sentence names this read.
+        if (!writers.empty() && (link.doubtful() || listed.emplace(writers, link.old_count).second)) {
             WrittenInFailedRun w{{}, link.old_count, link.reader, k};
             for (const SerialSource& s : link.sources)
                 if (s.written) w.failed.push_back(RunPlace{s.file, s.line});
@@ -349,7 +382,12 @@ void AdapterAccount::derive() {
         if (replaced.empty()) continue;
         for (const SerialUse& u : replaced) replaced_at_.emplace(place_key(u), replacements_.size());
         again_at_.emplace(place_key(*reader->given), replacements_.size());
-        replacements_.push_back(Replacement{replaced, *reader->given, k});
+        // Named in the order of stations' and files' names, whatever order the stations were given in.
+        std::vector<SerialUse> named = replaced;
+        std::sort(named.begin(), named.end(), [&](const SerialUse& a, const SerialUse& b) {
+            return rank_key(a.file, a.line) < rank_key(b.file, b.line);
+        });
+        replacements_.push_back(Replacement{std::move(named), *reader->given, k, doubt_of(link)});
     }
 }
 
@@ -376,28 +414,37 @@ RunFate AdapterAccount::fate(const AdapterRecord& record) const {
         }
         fate.outcome = RunOutcome::WrittenNotVerified;
         fate.written = written->second;
-        // What the adapter got next: the retry's new serial number, or what it wrote in turn.
-        for (const std::size_t k : readers->second) {
-            const AccountRun* reader = run_at(links_[k].reader);
-            if (const auto next = reader ? output_of(*reader) : std::nullopt) {
+        // Which adapter it was, when the logs cannot tell: its own read's doubt.
+        if (const ReadLink* own = link_of(RunPlace{record.file, record.old_serial_line}); own && !fate.doubt)
+            fate.doubt = doubt_of(*own);
+        // What the adapter got next: a retry's new serial number, else what a
+        // failed retry wrote in turn (with that write's doubt: other runs may
+        // have written what was read next, or it may have written nothing).
+        for (const bool verified : {true, false})
+            for (const std::size_t k : readers->second) {
+                const AccountRun* reader = run_at(links_[k].reader);
+                if (!reader || reader->given.has_value() != verified) continue;
+                const auto next = output_of(*reader);
+                if (!next) continue;
                 fate.replaced_by = next->count;
-                break;
+                if (!verified && !fate.doubt)
+                    if (const auto onward = readers_of_.find({next->key(), next->count}); onward != readers_of_.end())
+                        for (const std::size_t j : onward->second)
+                            if (links_[j].doubtful()) fate.doubt = &links_[j];
+                return fate;
             }
-        }
         return fate;
     }
     if (const auto by = replaced_at_.find(key); by != replaced_at_.end()) {
         const Replacement& r = replacements_[by->second];
-        fate.outcome = r.replaced.size() > 1 ? RunOutcome::PerhapsReplaced : RunOutcome::Replaced;
+        fate.outcome = r.perhaps() ? RunOutcome::PerhapsReplaced : RunOutcome::Replaced;
         fate.replaced_by = r.by.count;
-        if (links_[r.link].doubtful()) fate.doubt = &links_[r.link];
+        if (r.doubt) fate.doubt = r.doubt;
     } else if (const auto again = again_at_.find(key); again != again_at_.end()) {
         fate.outcome = RunOutcome::ProgrammedAgain;
-        const ReadLink& link = links_[replacements_[again->second].link];
-        if (link.doubtful()) fate.doubt = &link;
-    } else if (const auto link = link_of_reader_.find(place_key(record.file, record.old_serial_line));
-               link != link_of_reader_.end() && links_[link->second].doubtful()) {
-        fate.doubt = &links_[link->second];
+        fate.doubt = replacements_[again->second].doubt;
+    } else if (const ReadLink* link = link_of(RunPlace{record.file, record.old_serial_line})) {
+        fate.doubt = doubt_of(*link);
     }
     return fate;
 }
@@ -436,7 +483,8 @@ void AdapterAccount::extend(std::vector<Reading>& done, Reading reading, const S
     if (const auto readers = readers_of_.find({at.key(), at.count}); readers != readers_of_.end() && depth < kDeepestChain)
         for (const std::size_t k : readers->second) {
             const AccountRun* reader = run_at(links_[k].reader);
-            if (const auto next = reader ? output_of(*reader) : std::nullopt) onward.emplace_back(&links_[k], *next);
+            if (reader)
+                for (const SerialSource& next : outputs_of(*reader)) onward.emplace_back(&links_[k], next);
         }
     bool may_stop = onward.empty();
     for (const auto& [link, next] : onward) {
@@ -499,11 +547,11 @@ std::vector<Reading> AdapterAccount::readings(const std::vector<SerialSource>& f
     for (const RunPlace& place : from_read) {
         const AccountRun* run = run_at(place);
         if (!run) continue;
-        const auto next = output_of(*run);
-        if (!next) continue;
-        Reading r;
-        r.first = run->old_serial;
-        extend(started, r, *next, 0);
+        for (const SerialSource& next : outputs_of(*run)) {
+            Reading r;
+            r.first = run->old_serial;
+            extend(started, r, next, 0);
+        }
     }
     if (started.empty() && !from_read.empty() && all.empty()) {
         if (const AccountRun* run = run_at(from_read.front())) started.push_back(Reading{run->old_serial, {}, {}});

@@ -37,16 +37,24 @@ struct ReadLink {
     std::optional<SerialUse> reader_given;
     // One source: the logs tell. Several: any one of them, the logs cannot tell which.
     std::vector<SerialSource> sources;
-    // Written by a failed run of another station in the same seconds: the
-    // logs show no nearer writer.
+    // Only failed runs, several, could have written it.
     bool likely = false;
-    bool doubtful() const { return likely || sources.size() > 1; }
+    // The source the counts take (the first reading that fits): what a
+    // failed run among several is shown to have written.
+    std::size_t preferred = 0;
+    bool doubtful() const { return sources.size() > 1; }
 };
 
 struct Replacement {
     std::vector<SerialUse> replaced;  // several: one of them, the logs cannot tell which
     SerialUse by;
     std::size_t link = 0;
+    // What the logs cannot tell about it, or only make likely: the link
+    // itself, or one before it through failed runs whose write landed (the
+    // run that read a number two adapters got, then failed and was retried).
+    const ReadLink* doubt = nullptr;
+    // Another run may as well have been the source the replacing run read.
+    bool perhaps() const { return replaced.size() > 1 || (doubt && doubt->sources.size() > 1); }
 };
 
 struct WrittenInFailedRun {
@@ -140,6 +148,9 @@ public:
     std::vector<SerialSource> take_missing() const;
     // Where the run's old serial number came from; null when no log tells.
     const ReadLink* link_of(const RunPlace& reader) const;
+    // The doubt a link carries: its own, or that of the failed run it came
+    // through (a write that landed is no event of its own); null when none.
+    const ReadLink* doubt_of(const ReadLink& link) const;
 
 private:
     struct Span {
@@ -152,6 +163,7 @@ private:
     const AccountRun* previous_of(const AccountRun& run) const;
     const AccountRun* producer_of(const SerialSource& source) const;
     std::optional<SerialSource> output_of(const AccountRun& run) const;
+    std::vector<SerialSource> outputs_of(const AccountRun& run) const;
     const std::vector<SerialUse>& carried_before(const AccountRun& run) const;
     std::vector<SerialUse> carried(const SerialSource& source) const;
     std::uint64_t rank_key(std::uint32_t file, std::uint32_t line) const;
@@ -188,6 +200,7 @@ private:
     std::map<std::pair<std::uint64_t, std::uint32_t>, std::vector<std::size_t>> readers_of_;  // by source and number
     std::unordered_map<std::uint64_t, std::size_t> run_of_given_;              // by "New SN" place
     std::unordered_map<std::uint64_t, std::uint32_t> written_at_;              // failed run -> what it wrote
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> possible_writes_;  // failed run -> all it may have
     std::unordered_map<std::uint64_t, std::size_t> replaced_at_;               // "New SN" -> replacement
     std::unordered_map<std::uint64_t, std::size_t> again_at_;                  // "New SN" -> replacement
     std::unordered_map<std::uint64_t, std::uint64_t> parent_;                  // adapters: sources joined

@@ -127,10 +127,15 @@ private:
         }
         for (std::size_t i = 0; i < members_.size(); ++i) {
             if (choice_[i] < 0 || changes(i)) continue;
-            const int c = changer[slots_[i][static_cast<std::size_t>(choice_[i])]];
-            if (c >= 0 && reader(static_cast<std::size_t>(c)).station == reader(i).station &&
-                reader(i).key > reader(static_cast<std::size_t>(c)).key)
-                return;
+            const std::size_t s = slots_[i][static_cast<std::size_t>(choice_[i])];
+            const int c = changer[s];
+            if (c < 0) continue;
+            const SourceReader& by = reader(static_cast<std::size_t>(c));
+            if (by.station == reader(i).station && reader(i).key > by.key) return;
+            // A failed run's write given again by the run that read it is that
+            // run's "New SN" now: one reading of it, not two.
+            const bool before_it = by.station == reader(i).station && reader(i).key < by.key;
+            if (slot_failed_[s] && by.verified && by.gave == reader(i).count && !before_it) return;
         }
         // Before: no circle of failed runs writing each other's numbers.
         std::vector<int> again(members_.size(), -1);  // -1 open, -2 on the way, 0, 1

@@ -25,6 +25,7 @@ struct SourceReader {
     std::uint32_t count = 0;   // the number it read
     bool verified = false;     // it gave a "New SN": it changed its adapter's number
     bool may_write = false;    // failed: others may have read its write
+    std::uint32_t gave = 0;    // verified: the number it gave
     std::vector<SourceCandidate> candidates;  // the best first; empty: no log gives it
 };
 

@@ -131,10 +131,7 @@ void write_findings(const RecordBook& book, std::ostream& out) {
 void write_run_links(const RecordBook& book, std::ostream& out) {
     const AdapterAccount& account = book.account();
     const FilePlace where = book_file_place(book);
-    auto note = [&](std::size_t link) {
-        const ReadLink& l = account.links()[link];
-        return cell(l.doubtful() ? doubt_text(l, where) : std::string());
-    };
+    auto note = [&](const ReadLink* doubt) { return cell(doubt ? doubt_text(*doubt, where) : std::string()); };
     const std::size_t outside = account.unknown_old_serials().size() - account.unknown_inside_span();
     if (account.replacements().empty() && account.written_in_failed_runs().empty() && outside == 0) return;
     out << "<h2>Adapters run again</h2>\n";
@@ -147,7 +144,7 @@ void write_run_links(const RecordBook& book, std::ostream& out) {
             for (const SerialUse& use : {r.replaced[0], r.by})
                 out << cell(serial_text(use.count)) << cell(station_of(book, use.file))
                     << cell(book.files()[use.file].shown_path) << number_cell(use.line);
-            out << note(r.link) << "</tr>\n";
+            out << note(r.doubt) << "</tr>\n";
         }
         out << "</table>\n";
     }
@@ -156,10 +153,14 @@ void write_run_links(const RecordBook& book, std::ostream& out) {
             << "<p>A run without a new SN whose write landed: the next run on the station read it as the old SN.</p>\n"
             << "<table id=\"written-not-verified\"><tr><th>station</th><th>log file</th><th>line</th><th>status</th>"
                "<th>written SN</th><th>read as old SN at line</th><th>note</th></tr>\n";
-        for (const WrittenInFailedRun& w : account.written_in_failed_runs())
+        for (const WrittenInFailedRun& w : account.written_in_failed_runs()) {
+            // The write's own doubt: which adapter went on is the programmed-again row's.
+            const ReadLink& link = account.links()[w.link];
             out << "<tr>" << cell(station_of(book, w.failed[0].file)) << cell(book.files()[w.failed[0].file].shown_path)
                 << number_cell(w.failed[0].line) << cell(outcome_text(RunOutcome::WrittenNotVerified))
-                << cell(serial_text(w.written)) << cell(run_place(book, w.retry)) << note(w.link) << "</tr>\n";
+                << cell(serial_text(w.written)) << cell(run_place(book, w.retry))
+                << note(link.doubtful() ? &link : nullptr) << "</tr>\n";
+        }
         out << "</table>\n";
     }
     if (outside > 0) {

@@ -137,9 +137,7 @@ std::string doubt_text(const ReadLink& link, const FilePlace& where) {
     const std::string serial = serial_text(link.old_count);
     const std::string n = std::to_string(link.sources.size());
     if (link.likely) {
-        std::string text = serial + " likely written by ";
-        text += link.sources.size() == 1 ? "the failed run at " + places
-                                         : "one of " + n + " failed runs, the logs cannot tell which (" + places + ")";
+        std::string text = serial + " likely written by one of " + n + " failed runs, the logs cannot tell which (" + places + ")";
         return text + ", read as the old SN at " + at(link.reader.file, link.reader.line);
     }
     const bool mixed = std::any_of(link.sources.begin(), link.sources.end(), [](const SerialSource& s) { return s.written; });

@@ -49,12 +49,12 @@ const char* outcome_text(RunOutcome outcome);
 // "station A, FILE": where a log file is, as the summary and the lookup name it.
 using FilePlace = std::function<std::string(std::uint32_t file)>;
 FilePlace book_file_place(const RecordBook& book);
-// What the logs cannot tell about a run's old serial number, or only make
-// likely, said in these words wherever it shows (terminal, page, CSV, lookup):
-// "VEK712A1180 went to 2 adapters (station S1, FILE line 3; station S2, FILE
-// line 3); one of them, which the logs cannot tell, got VEK71A42380 at
-// station S2, FILE line 7", or "VEK712A1182 likely written by the failed run
-// at station S1, FILE line 2, read as the old SN at station S2, FILE line 2".
+// What the logs cannot tell about a run's old serial number, said in these
+// words wherever it shows (terminal, page, CSV, lookup): "VEK712A1180 went to
+// 2 adapters (station S1, FILE line 3; station S2, FILE line 3); one of them,
+// which the logs cannot tell, got VEK71A42380 at station S2, FILE line 7",
+// "VEK712A1182 likely written by one of 2 failed runs, the logs cannot tell
+// which (…), read as the old SN at …", or "X came from one of 3 runs, …".
 std::string doubt_text(const ReadLink& link, const FilePlace& where);
 // "inside the station's logs' time span" or "outside ...".
 const char* span_text(const UnknownOldSerial& unknown);

@@ -40,16 +40,14 @@ void write_run_links(const RecordBook& book, std::ostream& out) {
     const AdapterAccount& account = book.account();
     const FilePlace where = book_file_place(book);
     for (const Replacement& r : account.replacements()) {
-        const ReadLink& link = account.links()[r.link];
-        if (r.replaced.size() > 1) {
-            out << "programmed again: " << doubt_text(link, where) << "\n";
-            continue;
-        }
-        out << "programmed again: " << serial_text(r.replaced[0].count) << " (station "
-            << station_of(book, r.replaced[0].file) << ", " << use_place(book, r.replaced[0]) << ") replaced by "
-            << serial_text(r.by.count) << " (station " << station_of(book, r.by.file) << ", " << use_place(book, r.by)
-            << ")";
-        if (link.doubtful()) out << "; " << doubt_text(link, where);
+        // Where the logs cannot tell, every serial number it may have replaced, then the doubt.
+        out << "programmed again: " << (r.replaced.size() > 1 ? "one of " : "");
+        for (std::size_t i = 0; i < r.replaced.size(); ++i)
+            out << (i ? ", " : "") << serial_text(r.replaced[i].count) << " (station " << station_of(book, r.replaced[i].file)
+                << ", " << use_place(book, r.replaced[i]) << ")";
+        out << " replaced by " << serial_text(r.by.count) << " (station " << station_of(book, r.by.file) << ", "
+            << use_place(book, r.by) << ")";
+        if (r.doubt) out << "; " << doubt_text(*r.doubt, where);
         out << "\n";
     }
     for (const WrittenInFailedRun& w : account.written_in_failed_runs()) {
@@ -60,7 +58,11 @@ void write_run_links(const RecordBook& book, std::ostream& out) {
         }
         out << "written, not verified: " << serial_text(w.written) << " by the run at station "
             << station_of(book, w.failed[0].file) << ", " << run_place(book, w.failed[0])
-            << " (no \"New SN\"), read as the old SN at " << run_place(book, w.retry) << "\n";
+            << " (no \"New SN\"), read as the old SN at "
+            << (book.files()[w.retry.file].station == book.files()[w.failed[0].file].station
+                    ? std::string()
+                    : "station " + station_of(book, w.retry.file) + ", ")
+            << run_place(book, w.retry) << "\n";
     }
     for (const UnknownOldSerial& u : account.unknown_old_serials())
         if (!u.inside_span) write_unknown_old_serial(book, u, out);

@@ -1,19 +1,28 @@
-// The runs that were one adapter, told alike by the summary, the CSV and the
-// lookup: one case for each way the logs once misled the record (a retry in
-// the same second as the write it follows, a number another station gave in
-// that second, a retry that failed before writing, one number given to two
-// adapters, a clock that repeats a number on one adapter, a write retried
-// at another station, a number asked for with blanks or in lower case, a
-// clock set back between a failed write and its retry, two station programs
-// started from one folder, --help).
+// The runs that were one adapter, told alike by the summary, the CSV, the
+// page and the lookup: one case for each way the logs once misled the record
+// (a retry in the same second as the write it follows, a number another
+// station gave in that second, a retry that failed before writing, one number
+// given to two adapters, a clock that repeats a number on one adapter, a
+// write retried at another station, a number asked for with blanks or in
+// lower case), and the dense line's: where its time rules a station's own
+// failed run out, where a "New SN" and another station's failed run both fit
+// or a later read decides between them, a failed run that wrote nothing (its
+// station read the same old SN next, at once or the next morning), two failed
+// runs that fit two numbers, a doubt said in one sentence everywhere,
+// a read that only one of two adapters can be, and a retry elsewhere that
+// gave a number of its failed run's second; and how a station's files are
+// read: a clock set back between a failed write and its retry, two station
+// programs started from one folder, --help.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "expected_texts.h"
 #include "command_line.h"
 #include "records_cases.h"
+#include "reports/html_text.h"
 
 namespace {
 
@@ -31,7 +40,7 @@ struct KindCase {
     const char* what;
     std::vector<LogFile> logs;
     int exit_code;
-    std::vector<std::string> said;      // in the summary
+    std::vector<std::string> said;      // in the summary, whatever the stations' order
     std::vector<std::string> not_said;  // nowhere in it
     std::vector<std::string> csv_ends;  // result|written_sn|replaced_by of each row
     std::vector<std::string> csv_notes;
@@ -52,6 +61,11 @@ protected:
         const std::string summary = out_;
         for (const std::string& text : c.said) EXPECT_TRUE(said(placed(text, root_))) << placed(text, root_) << "\n" << out_;
         for (const std::string& text : c.not_said) EXPECT_FALSE(said(placed(text, root_))) << placed(text, root_);
+        // The stations' order on the command line pairs no run with another.
+        std::vector<std::string> reversed(stations.rbegin(), stations.rend());
+        run(reversed);
+        for (const std::string& text : c.said)
+            EXPECT_TRUE(said(placed(text, root_))) << "stations reversed: " << placed(text, root_) << "\n" << out_;
         if (!c.csv_ends.empty()) {
             EXPECT_EQ(csv_ends(csv), c.csv_ends);
         }
@@ -64,13 +78,13 @@ protected:
         EXPECT_EQ(notes, expected_notes);
         // What the logs cannot tell is said on the page in the same words.
         const std::string page = read(html);
+        for (const std::string& n : expected_notes) EXPECT_NE(page.find("<td>" + html_escape(n) + "</td>"), std::string::npos) << n;
         // A station is named alike everywhere: each CSV row's station is one the totals and the page name.
         const std::size_t station = csv_column(csv, "station");
         for (const auto& row : csv_rows(csv)) {
             EXPECT_NE(summary.find("\n  station " + row.at(station) + ": "), std::string::npos) << row.at(station);
-            EXPECT_NE(page.find(row.at(station)), std::string::npos) << row.at(station);
+            EXPECT_NE(page.find(html_escape(row.at(station))), std::string::npos) << row.at(station);
         }
-        for (const std::string& n : expected_notes) EXPECT_NE(page.find(n), std::string::npos) << n;
         for (const Lookup& l : c.lookups) {
             std::vector<std::string> lookup_args = stations;
             lookup_args.insert(lookup_args.end(), l.args.begin(), l.args.end());
@@ -290,6 +304,254 @@ TEST_F(AdapterKindsTest, TheSummaryTheCsvAndTheLookupTellOneAccountOfEachAdapter
          {{{"--help"}, kUsage}, {{"-h"}, kUsage}, {{"/?"}, kUsage}, {{"--serial", "FT000001", "--bogus", "--help"}, kUsage}}},
     };
     for (const KindCase& c : cases) check(c);
+}
+
+
+// The serial number of SECONDS after 08:00:00 of kMorning's day.
+std::string at_second(unsigned seconds) {
+    char text[16];
+    std::snprintf(text, sizeof text, "VEK%08X", 0x712A1180u + seconds);
+    return text;
+}
+
+// A lookup the account answers, but the lookup alone does not read yet the
+// runs that decide it (a failed run of another station whose seconds hold a
+// number a run gave, a retry there months later): what its answer must hold.
+struct PendingLookup {
+    std::vector<std::string> args;
+    std::vector<std::string> holds;
+};
+
+const std::string kMarch = "2030-03-01 08:00:00";
+const std::string kFebruary = "2031-02-20-18-00-00.log";  // VEK73000000 is 18:50:40 of that day
+
+const std::string kOwnRuledOut = "VEK712A1185 likely written by the failed run at station B, {B}/" + kMorning +
+                                 " line 4, read as the old SN at station A, {A}/" + kMorning + " line 5";
+const std::string kBothFit = "VEK712A1185 came from one of 2 runs, the logs cannot tell which (the \"New SN\" at station A, {A}/" +
+                             kMorning + " line 3; the failed run at station B, {B}/" + kMorning +
+                             " line 4), read as the old SN at station C, {C}/" + kJune +
+                             " line 2, which gave VEK71A42380 at station C, {C}/" + kJune + " line 3";
+const std::string kReadDecides = "VEK712A1185 likely written by the failed run at station B, {B}/" + kMorning +
+                                 " line 4, read as the old SN at station C, {C}/" + kJune + " line 2";
+std::string two_failed_runs(const std::string& serial, int line) {
+    return serial + " likely written by one of 2 failed runs, the logs cannot tell which (station A, {A}/" + kMorning +
+           " line 4; station B, {B}/" + kMorning + " line 4), read as the old SN at station C, {C}/" + kJune + " line " +
+           std::to_string(line);
+}
+const std::string kRunAgain = "VEK712A1180 went to 2 adapters (station A, {A}/" + kMorning + " line 3; station B, {B}/" +
+                              kMorning + " line 3); one of them, which the logs cannot tell, was run again at station C, {C}/" +
+                              kJune + " line 2";
+const std::string kSameSecond = "VEK712A1185 likely written by the failed run at station A, {A}/" + kMorning +
+                                " line 4, read as the old SN at station B, {B}/" + kMorning + " line 4";
+
+// A dense line: stations a second apart, failed writes retried elsewhere.
+std::vector<KindCase> dense_line_cases(std::vector<PendingLookup>& pending) {
+    const std::string started_a = log_started("289"), started_b = log_started("17"), started_c = log_started("33");
+    const std::string a_chain = "  chain: FT000032 -> VEK712A1185 (written, not verified) -> VEK71A42380\n"
+                                "  chain: FT000035 -> VEK712A1185 (written, not verified) -> VEK71A42380\n";
+    pending = {
+        {{"--serial", "VEK71A42380"},
+         {"  chain: FT000011 -> VEK712A1185 -> VEK71A42380\n",
+          "  chain: FT000013 -> VEK712A1185 (written, not verified) -> VEK71A42380\n", "  " + kBothFit + "\n"}},
+        {{"--serial", "FT000011"}, {"  chain: FT000011 -> VEK712A1185 -> VEK71A42380\n", "  chain: FT000011 -> VEK712A1185\n",
+                                    "  " + kBothFit + "\n"}},
+        {{"--serial", "VEK71A42380"},
+         {"  chain: FT000013 -> VEK712A1185 (written, not verified) -> VEK71A42380\n", "  " + kReadDecides + "\n"}},
+        {{"--serial", "FT000035"},
+         {"  chain: FT000035 -> VEK712A1185 (written, not verified) -> VEK71A42380\n",
+          "  chain: FT000035 -> VEK712A1186 (written, not verified) -> VEK71A42381\n"}},
+    };
+    return {
+        {"issue 1: the number read is an hour older than its station's failed run can write; another station's "
+         "failed run of that second wrote it",
+         {{"A", kMorning,
+           {started_a, old_sn("FT000001"), new_sn(at_second(3600)), old_sn("FT000002"), old_sn(at_second(5)),
+            new_sn(at_second(3610))}},
+          {"B", kMorning,
+           {started_b, old_sn("FT000003"), new_sn(at_second(4)), old_sn("FT000004"), old_sn("FT000005"),
+            new_sn(at_second(10))}}},
+         kExitClean,
+         {"\nwritten, not verified: " + kOwnRuledOut + "\n",
+          "4 adapter(s) programmed, 4 run(s) with a new SN (0 programmed again), 2 run(s) without a new SN"},
+         {"by the run at station A"},
+         {"programmed||", "no new SN||", "programmed||", "programmed||",
+          "written, not verified|VEK712A1185|VEK712A1F9A", "programmed||"},
+         {kOwnRuledOut, kOwnRuledOut},
+         {{{"--serial", "VEK712A1F9A", "--serial", "FT000004"},
+           "VEK712A1F9A: 1 run(s)\n" + run_line("A", kMorning, 5, "VEK712A1185", "VEK712A1F9A", "2030-03-01 09:00:10") +
+               "  chain: FT000004 -> VEK712A1185 (written, not verified) -> VEK712A1F9A\n  " + kOwnRuledOut +
+               "\nFT000004: 1 run(s)\n" +
+               run_line("B", kMorning, 4, "FT000004", "no new SN: wrote VEK712A1185, not verified", "") +
+               "  chain: FT000004 -> VEK712A1185 (written, not verified) -> VEK712A1F9A\n  " + kOwnRuledOut + "\n"}}},
+        {"issue 2: a \"New SN\" and another station's failed run of that second both fit a read months later",
+         {{"A", kMorning, {started_a, old_sn("FT000011"), new_sn(at_second(5))}},
+          {"B", kMorning,
+           {started_b, old_sn("FT000012"), new_sn(at_second(3)), old_sn("FT000013"), old_sn("FT000014"),
+            new_sn(at_second(8))}},
+          {"C", kJune, {started_c, old_sn(at_second(5)), new_sn("VEK71A42380")}}},
+         kExitClean,
+         {"\nprogrammed again: " + kBothFit + "\n", "\nwritten, not verified: " + kBothFit + "\n",
+          "\n  the logs cannot tell for 1 run(s): 3 to 4 adapter(s) programmed, 0 to 1 programmed again, 0 to 1 "
+          "written, not verified\n"},
+         {"replaced by VEK71A42380"},
+         {"perhaps replaced||VEK71A42380", "programmed||", "written, not verified|VEK712A1185|VEK71A42380",
+          "programmed||", "programmed again||"},
+         {kBothFit, kBothFit, kBothFit},
+         {}},
+        {"issue 2: the \"New SN\" was read again at once at its own station, so the read months later is the "
+         "failed run's write",
+         {{"A", kMorning, {started_a, old_sn("FT000011"), new_sn(at_second(5)), old_sn(at_second(5)), new_sn(at_second(7))}},
+          {"B", kMorning,
+           {started_b, old_sn("FT000012"), new_sn(at_second(3)), old_sn("FT000013"), old_sn("FT000014"),
+            new_sn(at_second(8))}},
+          {"C", kJune, {started_c, old_sn(at_second(5)), new_sn("VEK71A42380")}}},
+         kExitClean,
+         {"\nprogrammed again: VEK712A1185 (station A, {A}/" + kMorning + " line 3) replaced by VEK712A1187 (station A, {A}/" +
+              kMorning + " line 5)\n",
+          "\nwritten, not verified: " + kReadDecides + "\n",
+          "4 adapter(s) programmed, 5 run(s) with a new SN (1 programmed again)"},
+         {"replaced by VEK71A42380", "the logs cannot tell for"},
+         {"replaced||VEK712A1187", "programmed again||", "programmed||", "written, not verified|VEK712A1185|VEK71A42380",
+          "programmed||", "programmed||"},
+         {kReadDecides, kReadDecides},
+         {}},
+        {"issue 3: a failed run whose next run read the same old SN wrote nothing another station read",
+         {{"A", kMorning, {started_a, old_sn("FT000021"), old_sn("FT000021"), new_sn(at_second(10))}},
+          {"B", kMorning, {started_b, old_sn(at_second(4)), new_sn(at_second(12)), old_sn(at_second(6)), new_sn(at_second(14))}}},
+         kExitFindings,
+         {"progtool-records: findings: 2 old serial numbers that no log read gives\n",
+          "old SN that no log read gives: VEK712A1184 (programmed 2030-03-01 08:00:04), station B, {B}/" + kMorning +
+              " line 2: inside the time span of the station's logs\n",
+          "old SN that no log read gives: VEK712A1186 (programmed 2030-03-01 08:00:06), station B, {B}/" + kMorning +
+              " line 4: inside the time span of the station's logs\n"},
+         {"likely written", "written, not verified"},
+         {"no new SN||", "programmed||", "programmed||", "programmed||"},
+         {},
+         {{{"--serial", "FT000021"},
+           "FT000021: 2 run(s)\n" + run_line("A", kMorning, 2, "FT000021", "no new SN", "") +
+               run_line("A", kMorning, 3, "FT000021", "VEK712A118A", "2030-03-01 08:00:10") +
+               "  chain: FT000021 -> VEK712A118A\n"},
+          {{"--serial", "VEK712A118C"},
+           "VEK712A118C: 1 run(s)\n" + run_line("B", kMorning, 2, "VEK712A1184", "VEK712A118C", "2030-03-01 08:00:12") +
+               "  chain: VEK712A1184 -> VEK712A118C\n"}}},
+        {"issue 3: a failed run last in its file whose station read the same old SN the next morning",
+         {{"A", kMorning, {started_a, old_sn("FT000020"), new_sn(at_second(1)), old_sn("FT000021")}},
+          {"A", "2030-03-02-08-00-00.log", {started_a, old_sn("FT000021"), new_sn("VEK712B6310")}},
+          {"B", kMorning, {started_b, old_sn(at_second(4)), new_sn(at_second(12))}}},
+         kExitFindings,
+         {"progtool-records: findings: 1 old serial number that no log read gives\n",
+          "old SN that no log read gives: VEK712A1184 (programmed 2030-03-01 08:00:04), station B, {B}/" + kMorning +
+              " line 2: inside the time span of the station's logs\n"},
+         {"likely written", "written, not verified"},
+         {"programmed||", "no new SN||", "programmed||", "programmed||"},
+         {},
+         {{{"--serial", "VEK712A118C"},
+           "VEK712A118C: 1 run(s)\n" + run_line("B", kMorning, 2, "VEK712A1184", "VEK712A118C", "2030-03-01 08:00:12") +
+               "  chain: VEK712A1184 -> VEK712A118C\n"}}},
+        {"issue 4: two failed runs at two stations fit two numbers read months later, in either order",
+         {{"A", kMorning,
+           {started_a, old_sn("FT000031"), new_sn(at_second(2)), old_sn("FT000032"), old_sn("FT000033"),
+            new_sn(at_second(9))}},
+          {"B", kMorning,
+           {started_b, old_sn("FT000034"), new_sn(at_second(3)), old_sn("FT000035"), old_sn("FT000036"),
+            new_sn(at_second(8))}},
+          {"C", kJune,
+           {started_c, old_sn(at_second(5)), new_sn("VEK71A42380"), old_sn(at_second(6)), new_sn("VEK71A42381")}}},
+         kExitClean,
+         {"\nwritten, not verified: " + two_failed_runs("VEK712A1185", 2) + "\n",
+          "\nwritten, not verified: " + two_failed_runs("VEK712A1186", 4) + "\n",
+          "\n  the logs cannot tell for 2 run(s): 6 to 6 adapter(s) programmed, 0 to 0 programmed again, 2 to 2 "
+          "written, not verified\n"},
+         {"likely written by the failed run"},
+         {"programmed||", "written, not verified|VEK712A1185|VEK71A42380", "programmed||", "programmed||",
+          "written, not verified|VEK712A1186|VEK71A42381", "programmed||", "programmed||", "programmed||"},
+         {two_failed_runs("VEK712A1185", 2), two_failed_runs("VEK712A1186", 4), two_failed_runs("VEK712A1185", 2),
+          two_failed_runs("VEK712A1186", 4)},
+         {{{"--serial", "VEK71A42380"},
+           "VEK71A42380: 1 run(s)\n" + run_line("C", kJune, 2, "VEK712A1185", "VEK71A42380", "2030-06-01 22:13:20") +
+               a_chain + "  " + two_failed_runs("VEK712A1185", 2) + "\n"}}},
+        {"issue 5: a number given to two adapters in one second, one of them back months later with a failed "
+         "write and a retry: one sentence everywhere",
+         {{"A", kMorning, {started_a, old_sn("FT000001"), new_sn(at_second(0))}},
+          {"B", kMorning, {started_b, old_sn("FT000002"), new_sn(at_second(0))}},
+          {"C", kJune, {started_c, old_sn(at_second(0)), old_sn("VEK71A42370"), new_sn("VEK71A42380")}}},
+         kExitFindings,
+         {"\nprogrammed again: " + kRunAgain + "\n",
+          "\nwritten, not verified: VEK71A42370 by the run at station C, {C}/" +
+              kJune + " line 2 (no \"New SN\"), read as the old SN at {C}/" + kJune + " line 3\n",
+          "2 adapter(s) programmed, 3 run(s) with a new SN (1 programmed again)"},
+         {"went to 1 adapters", "one of 1 runs"},
+         {"perhaps replaced||VEK71A42380", "perhaps replaced||VEK71A42380",
+          "written, not verified|VEK71A42370|VEK71A42380", "programmed again||"},
+         {kRunAgain, kRunAgain, kRunAgain, kRunAgain},
+         {{{"--serial", "VEK71A42380"},
+           "VEK71A42380: 1 run(s)\n" + run_line("C", kJune, 3, "VEK71A42370", "VEK71A42380", "2030-06-01 22:13:20") +
+               "  chain: FT000001 -> VEK712A1180 -> VEK71A42370 (written, not verified) -> VEK71A42380\n"
+               "  chain: FT000002 -> VEK712A1180 -> VEK71A42370 (written, not verified) -> VEK71A42380\n  " +
+               kRunAgain + "\n"}}},
+        {"issue 6: a number given at two stations, one adapter read again at once at its own station: the read "
+         "a year later is the other",
+         {{"A", kMorning, {started_a, old_sn("FT000001"), new_sn(at_second(0)), old_sn(at_second(0)), new_sn(at_second(3))}},
+          {"B", kMorning, {started_b, old_sn("FT000002"), new_sn(at_second(0))}},
+          {"C", kFebruary, {started_c, old_sn(at_second(0)), new_sn("VEK73000000")}}},
+         kExitFindings,
+         {"progtool-records: findings: 1 serial number given more than once\n",
+          "\nprogrammed again: VEK712A1180 (station A, {A}/" + kMorning + " line 3) replaced by VEK712A1183 (station A, {A}/" +
+              kMorning + " line 5)\n",
+          "\nprogrammed again: VEK712A1180 (station B, {B}/" + kMorning +
+              " line 3) replaced by VEK73000000 (station C, {C}/" + kFebruary + " line 3)\n"},
+         {"went to 2 adapters", "cannot tell"},
+         {"replaced||VEK712A1183", "programmed again||", "replaced||VEK73000000", "programmed again||"},
+         {},
+         {{{"--serial", "VEK73000000"},
+           "VEK73000000: 1 run(s)\n" + run_line("C", kFebruary, 2, "VEK712A1180", "VEK73000000", "2031-02-20 18:50:40") +
+               "  chain: FT000002 -> VEK712A1180 -> VEK73000000\n"},
+          {{"--serial", "FT000001"},
+           "FT000001: 1 run(s)\n" + run_line("A", kMorning, 2, "FT000001", "VEK712A1180", "2030-03-01 08:00:00") +
+               "  chain: FT000001 -> VEK712A1180 -> VEK712A1183\n"}}},
+        {"issue 12: a failed write retried at another station in the same second, which gave the number it read "
+         "(and again at once)",
+         {{"A", kMorning,
+           {started_a, old_sn("FT000041"), new_sn(at_second(2)), old_sn("FT000042"), old_sn("FT000043"),
+            new_sn(at_second(9))}},
+          {"B", kMorning,
+           {started_b, old_sn("FT000044"), new_sn(at_second(1)), old_sn(at_second(5)), new_sn(at_second(5)),
+            old_sn(at_second(5)), new_sn(at_second(5))}}},
+         kExitClean,
+         {"progtool-records: clean: no findings\n",
+          "\nprogrammed again: VEK712A1185 (station B, {B}/" + kMorning + " line 5) replaced by VEK712A1185 (station B, {B}/" +
+              kMorning + " line 7)\n",
+          "\nwritten, not verified: " + kSameSecond + "\n",
+          "4 adapter(s) programmed, 5 run(s) with a new SN (1 programmed again), 1 run(s) without a new SN"},
+         {"came from one of", "the logs cannot tell for"},
+         {"programmed||", "written, not verified|VEK712A1185|VEK712A1185", "programmed||", "programmed||",
+          "replaced||VEK712A1185", "programmed again||"},
+         {kSameSecond},
+         {{{"--serial", "FT000042"},
+           "FT000042: 1 run(s)\n" + run_line("A", kMorning, 4, "FT000042", "no new SN: wrote VEK712A1185, not verified", "") +
+               "  chain: FT000042 -> VEK712A1185\n  " + kSameSecond + "\n"}}},
+    };
+}
+
+TEST_F(AdapterKindsTest, ADenseLineIsCertainOnlyWhereItsLogsDecide) {
+    std::vector<PendingLookup> pending;
+    for (const KindCase& c : dense_line_cases(pending)) check(c);
+}
+
+// A lookup alone names what the summary leaves open: the failed runs of other
+// stations whose seconds hold a number a run gave, and a retry months later.
+TEST_F(AdapterKindsTest, ALookupAloneNamesWhatTheSummaryLeavesOpen) {
+    std::vector<PendingLookup> pending;
+    const std::vector<KindCase> cases = dense_line_cases(pending);
+    const KindCase* with[] = {&cases[1], &cases[1], &cases[2], &cases[5]};
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        fs::remove_all(root_);
+        write_logs(with[i]->logs);
+        std::vector<std::string> args = stations_of(with[i]->logs);
+        args.insert(args.end(), pending[i].args.begin(), pending[i].args.end());
+        run(args);
+        for (const std::string& text : pending[i].holds) EXPECT_TRUE(said(placed(text, root_))) << placed(text, root_) << out_;
+    }
 }
 
 }  // namespace

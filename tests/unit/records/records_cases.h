@@ -62,7 +62,10 @@ protected:
         const std::string text = read(csv);
         for (std::size_t i = text.find("\r\n") + 2; i < text.size(); ++i) {
             const char c = text[i];
-            if (c == '"') {
+            if (quoted && c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                fields.back() += c;  // a quote inside a quoted field is doubled
+                ++i;
+            } else if (c == '"') {
                 quoted = !quoted;
             } else if (!quoted && c == ',') {
                 fields.emplace_back();
