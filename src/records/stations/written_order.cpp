@@ -12,12 +12,19 @@ std::int64_t end_of(const FileSpan& span) { return std::max(*span.init, span.las
 // One way the files so far may have been written: each era's end and how
 // many files it holds, and what that way costs.
 struct Way {
-    std::vector<std::int64_t> ends;  // by era, in the order written
+    std::vector<std::int64_t> starts;  // by era, in the order written: its first file's INIT
+    std::vector<std::int64_t> ends;    // its last file's end
     std::vector<std::size_t> files;
-    std::size_t out_of_order = 0;    // pairs of files written against the order of their names
-    std::int64_t gaps = 0;           // seconds between each file and the one before on its era
-    std::size_t step = 0;            // where in `steps` the last file's choice is
-    auto cost() const { return std::make_tuple(ends.size(), out_of_order, gaps); }
+    std::size_t out_of_order = 0;      // pairs of files written against the order of their names
+    std::int64_t gaps = 0;             // seconds between each file and the one before on its era
+    std::size_t step = 0;              // where in `steps` the last file's choice is
+    // How far the clock went back in all, from each era's end to the next one's start.
+    std::int64_t set_back() const {
+        std::int64_t back = 0;
+        for (std::size_t e = 1; e < ends.size(); ++e) back += std::max<std::int64_t>(0, ends[e - 1] - starts[e]);
+        return back;
+    }
+    auto cost() const { return std::make_tuple(ends.size(), set_back(), out_of_order, gaps); }
 };
 
 struct Step {
@@ -63,6 +70,7 @@ std::vector<std::size_t> eras_of(const std::vector<FileSpan>& spans) {
             auto go_on = [&](std::size_t era) {
                 Way w = way;
                 if (era == w.ends.size()) {
+                    w.starts.push_back(init);
                     w.ends.push_back(end);
                     w.files.push_back(0);
                 } else {
@@ -76,20 +84,22 @@ std::vector<std::size_t> eras_of(const std::vector<FileSpan>& spans) {
                 steps.push_back(Step{before, era});
                 next.push_back(std::move(w));
             };
-            bool fits = false;
             for (std::size_t era = 0; era < way.ends.size(); ++era)
-                if (way.ends[era] <= init) {
-                    go_on(era);
-                    fits = true;
-                }
-            if (!fits) go_on(way.ends.size());  // it overlaps every era: the clock went back
+                if (way.ends[era] <= init) go_on(era);
+            // A new era: where it overlaps every era the clock went back
+            // before it; where it fits, the files after it may yet show that
+            // it was the first after a set-back (one that went back further
+            // than the era before began).
+            go_on(way.ends.size());
         }
         std::sort(next.begin(), next.end(), [](const Way& a, const Way& b) { return a.cost() < b.cost(); });
         // Of ways that leave the eras alike, only the cheapest matters.
         ways.clear();
         for (Way& w : next) {
             if (ways.size() == kWaysKept) break;
-            if (std::none_of(ways.begin(), ways.end(), [&](const Way& kept) { return kept.ends == w.ends && kept.files == w.files; }))
+            if (std::none_of(ways.begin(), ways.end(), [&](const Way& kept) {
+                    return kept.ends == w.ends && kept.starts == w.starts && kept.files == w.files;
+                }))
                 ways.push_back(std::move(w));
         }
         if (ways.front().ends.size() > kMostErasWeighed) return eras_by_nearest_end(spans);

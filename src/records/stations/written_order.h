@@ -24,10 +24,13 @@ bool spans_overlap(const std::vector<FileSpan>& spans);
 
 // SPANS in the order of the files' names; the indexes into it in the order
 // written. Of the orders the spans allow, the one with the fewest eras (a
-// set-back only where two files overlap), then the fewest files out of the
-// order of their names (where a file fits after more than one era the logs
-// cannot tell more), then the least time between a file and the one before
-// it on its era (a busy station's next INIT follows its last run at once).
+// set-back only where two files overlap), then the one whose clock went back
+// the least in all (a set-back of two hours, not of six: the era after a
+// set-back may begin before the era it follows began), then the fewest
+// files out of the order of their names (where a file fits after more than
+// one era the logs cannot tell more), then the least time between a file and
+// the one before it on its era (a busy station's next INIT follows its last
+// run at once).
 // Past a few eras (a clock that starts at the same hour at every boot) each
 // file goes on the era whose last file ended nearest before it. Files that
 // overlap nothing stay in the order of names; a file without a stamp stays

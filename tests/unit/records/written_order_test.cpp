@@ -28,6 +28,8 @@ TEST(WrittenOrder, FilesGoBackIntoAnotherClocksSpanOnlyWhereTheyOverlap) {
         {"a file without a stamp stays after the file before it by name",
          {{0, 100}, {10, 210}, {std::nullopt, std::nullopt}, {200, 300}, {220, 400}}, {0, 3, 1, 2, 4}},
         {"a file's INIT in the second of the last New SN before it is no overlap", {{0, 100}, {100, 200}}, {0, 1}},
+        {"set back further than the era before began: its files sort first, and are written last",
+         {{-1000, -900}, {50, 500}, {100, 150}, {160, 200}}, {0, 2, 3, 1}},
     };
     for (const OrderCase& c : cases) EXPECT_EQ(written_order(c.spans), c.written) << c.what;
 }
