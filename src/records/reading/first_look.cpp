@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "reading/log_line.h"
+#include "seconds_count.h"
 
 namespace {
 
@@ -41,12 +42,18 @@ std::string_view without_cr(std::string_view line) {
     return line;
 }
 
-std::optional<std::uint32_t> location_of_first_line(std::string_view head) {
+// The location ID of the first line, and the count of the first run's old
+// serial number when it is of the station's form.
+void read_head_lines(std::string_view head, SeenFile& seen) {
     const std::size_t lf = head.find('\n');
-    if (lf == std::string_view::npos) return std::nullopt;
-    const LogLine line = classify_log_line(without_cr(head.substr(0, lf)));
-    if (line.kind != LogLineKind::LogStarted) return std::nullopt;
-    return line.location;
+    if (lf == std::string_view::npos) return;
+    const LogLine first = classify_log_line(without_cr(head.substr(0, lf)));
+    if (first.kind != LogLineKind::LogStarted) return;
+    seen.location = first.location;
+    const std::size_t next = head.find('\n', lf + 1);
+    if (next == std::string_view::npos) return;
+    const LogLine second = classify_log_line(without_cr(head.substr(lf + 1, next - lf - 1)));
+    if (second.kind == LogLineKind::OldSerial) seen.first_read = count_from_serial_number(second.serial);
 }
 
 // The last whole "New SN" line of TAIL; a line cut at the block's start
@@ -76,6 +83,7 @@ SeenFile first_look(const std::filesystem::path& path) {
     if (ec || seen.identity.kind != system_files::Kind::File) return SeenFile{};
     seen.seen = true;
     std::string bytes;
+    if (read_head(file.get(), std::min(seen.length, kHeadBytes), bytes)) read_head_lines(bytes, seen);
     for (std::uint64_t size = kTailFirstBytes;; size *= 4) {
         const std::uint64_t from = seen.length > size ? seen.length - size : 0;
         if (!read_at(file.get(), from, seen.length, bytes)) break;
@@ -83,13 +91,6 @@ SeenFile first_look(const std::filesystem::path& path) {
         if (seen.last_given || from == 0 || size >= kTailMostBytes) break;
     }
     return seen;
-}
-
-void read_location(const std::filesystem::path& path, SeenFile& seen) {
-    std::string changed, bytes;
-    OpenLogFile file(open_as_seen(path, seen, changed));
-    if (!file) return;
-    if (read_head(file.get(), std::min(seen.reading_limit(), kHeadBytes), bytes)) seen.location = location_of_first_line(bytes);
 }
 
 OpenLogFile open_as_seen(const std::filesystem::path& path, const SeenFile& seen, std::string& why) {

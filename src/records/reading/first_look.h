@@ -3,8 +3,9 @@
 // length, so a log that grows meanwhile is one and the same record in the
 // summary, the CSV and the lookup), the seconds count of its last "New SN"
 // (with its INIT stamp, the time it covers: how its station's files were
-// written) and, where files overlap in time, the location ID of its first
-// line (which station program wrote it).
+// written), the location ID of its first line (which station program wrote
+// it) and the first run's old serial number (a number from its own clock's
+// future: written before a set-back).
 #pragma once
 
 #include <cstdint>
@@ -20,17 +21,13 @@ struct SeenFile {
     system_files::FileFacts identity;
     std::uint64_t length = 0;
     std::optional<std::uint32_t> location;    // its first line's, "Log started. Location ID:..."
+    std::optional<std::uint32_t> first_read;  // the count of its first run's old serial number, of the station's form
     std::optional<std::uint32_t> last_given;  // the count of its last whole "New SN" line
 
     std::uint64_t reading_limit() const { return seen ? length : LineReader::kWholeFile; }
 };
 
-// Its identity, length and last "New SN" (the location is read only where
-// it is needed: read_location).
 SeenFile first_look(const std::filesystem::path& path);
-
-// Sets SEEN's location from the file's first line, within what was first seen.
-void read_location(const std::filesystem::path& path, SeenFile& seen);
 
 // Opens a file again for a later reading. Null with errno set when it cannot
 // be opened; null with WHY when it is not the file first seen any more

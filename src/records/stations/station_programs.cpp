@@ -12,6 +12,7 @@ FileSpan span_of(const LogFileEntry& file) {
     FileSpan span;
     if (const auto init = init_time_of(file.name)) span.init = seconds_count(*init);
     if (file.seen.last_given) span.last = std::int64_t{*file.seen.last_given};
+    if (file.seen.first_read) span.first_read = std::int64_t{*file.seen.first_read};
     return span;
 }
 
@@ -61,11 +62,8 @@ std::vector<StationProgram> station_programs(const StationSource& station, std::
     std::vector<FileSpan> spans;
     for (const LogFileEntry& f : files) spans.push_back(span_of(f));
     // Files one after another in time are one program's, whatever their
-    // location IDs (one that moved to another port): only where they
-    // overlap is it asked which program wrote each.
-    if (!spans_overlap(spans)) return {StationProgram{station, std::move(files)}};
-    for (LogFileEntry& f : files)
-        if (f.seen.seen) read_location(f.path, f.seen);
+    // location IDs (one that moved to another port).
+    if (!spans_overlap(spans)) return {in_written_order(station, files)};
     const std::vector<std::optional<std::uint32_t>> locations = locations_of(files);
     if (!locations_overlap(spans, locations)) return {in_written_order(station, files)};
     std::map<std::uint32_t, std::vector<LogFileEntry>> by_location;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace {
@@ -18,6 +19,7 @@ struct Way {
     std::size_t out_of_order = 0;      // pairs of files written against the order of their names
     std::int64_t gaps = 0;             // seconds between each file and the one before on its era
     std::size_t step = 0;              // where in `steps` the last file's choice is
+    std::map<std::size_t, std::size_t> pinned;  // the era of each file a later one must be written before
     // How far the clock went back in all, from each era's end to the next one's start.
     std::int64_t set_back() const {
         std::int64_t back = 0;
@@ -58,7 +60,27 @@ std::vector<std::size_t> eras_by_nearest_end(const std::vector<FileSpan>& spans)
 }
 
 // The era of each file (in the order given), by the cheapest way.
+// For each file whose first run read a number later than its own INIT, the
+// file after it by name that ended last before that number (its last run
+// failed, and wrote it): written before it. A file whose span holds the
+// number is another clock's of that hour, no writer.
+std::map<std::size_t, std::size_t> read_after(const std::vector<FileSpan>& spans) {
+    std::map<std::size_t, std::size_t> after;  // the file written before -> the file whose run read it
+    for (std::size_t f = 0; f < spans.size(); ++f) {
+        const auto& read = spans[f].first_read;
+        if (!read || *read <= *spans[f].init) continue;
+        std::optional<std::size_t> writer;
+        for (std::size_t g = f + 1; g < spans.size() && *spans[g].init <= *read; ++g)
+            if (end_of(spans[g]) < *read) writer = g;
+        if (writer) after[*writer] = f;
+    }
+    return after;
+}
+
 std::vector<std::size_t> eras_of(const std::vector<FileSpan>& spans) {
+    const std::map<std::size_t, std::size_t> read_after_file = read_after(spans);
+    std::set<std::size_t> read_later;
+    for (const auto& [written_before, reader] : read_after_file) read_later.insert(reader);
     std::vector<Step> steps;
     std::vector<Way> ways{Way{}};
     constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
@@ -68,7 +90,12 @@ std::vector<std::size_t> eras_of(const std::vector<FileSpan>& spans) {
         for (const Way& way : ways) {
             const std::size_t before = f == 0 ? kNone : way.step;
             auto go_on = [&](std::size_t era) {
+                // A file a run read the time of before it is on an earlier era than that run's.
+                if (const auto reader = read_after_file.find(f); reader != read_after_file.end())
+                    if (const auto pin = way.pinned.find(reader->second); pin != way.pinned.end() && era >= pin->second)
+                        return;
                 Way w = way;
+                if (read_later.count(f) > 0) w.pinned[f] = era;
                 if (era == w.ends.size()) {
                     w.starts.push_back(init);
                     w.ends.push_back(end);
@@ -98,11 +125,12 @@ std::vector<std::size_t> eras_of(const std::vector<FileSpan>& spans) {
         for (Way& w : next) {
             if (ways.size() == kWaysKept) break;
             if (std::none_of(ways.begin(), ways.end(), [&](const Way& kept) {
-                    return kept.ends == w.ends && kept.starts == w.starts && kept.files == w.files;
+                    return kept.ends == w.ends && kept.starts == w.starts && kept.files == w.files &&
+                           kept.pinned == w.pinned;
                 }))
                 ways.push_back(std::move(w));
         }
-        if (ways.front().ends.size() > kMostErasWeighed) return eras_by_nearest_end(spans);
+        if (ways.empty() || ways.front().ends.size() > kMostErasWeighed) return eras_by_nearest_end(spans);
     }
     std::vector<std::size_t> era(spans.size());
     if (spans.empty()) return era;
@@ -134,7 +162,10 @@ std::vector<std::size_t> written_order(const std::vector<FileSpan>& spans) {
         }
     }
     std::vector<std::size_t> in_order = stamped;
-    if (spans_overlap(spans)) {
+    const bool read_from_later_time = std::any_of(spans.begin(), spans.end(), [](const FileSpan& span) {
+        return span.init && span.first_read && *span.first_read > *span.init;
+    });
+    if (spans_overlap(spans) || read_from_later_time) {
         std::vector<FileSpan> of_stamped;
         for (const std::size_t f : stamped) of_stamped.push_back(spans[f]);
         const std::vector<std::size_t> era = eras_of(of_stamped);

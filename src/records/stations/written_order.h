@@ -16,6 +16,10 @@
 struct FileSpan {
     std::optional<std::int64_t> init;  // from the name; nothing when it is no stamp
     std::optional<std::int64_t> last;  // the last "New SN" count, when one was found
+    // The count of the first run's old serial number, of the station's form:
+    // one later than the INIT was written before the clock went back, so the
+    // file was written after the station's file of that time.
+    std::optional<std::int64_t> first_read;
 };
 
 // Whether a file (by name) begins inside the span of a file before it: else
@@ -31,7 +35,10 @@ bool spans_overlap(const std::vector<FileSpan>& spans);
 // one era the logs cannot tell more), then the least time between a file and
 // the one before it on its era (a busy station's next INIT follows its last
 // run at once).
-// Past a few eras (a clock that starts at the same hour at every boot) each
+// A file whose first run read a number later than its own INIT, from the
+// time of a file after it by name, is written after that file (a set-back
+// between a failed write and its retry, where the spans alone may not
+// overlap). Past a few eras (a clock that starts at the same hour at every boot) each
 // file goes on the era whose last file ended nearest before it. Files that
 // overlap nothing stay in the order of names; a file without a stamp stays
 // after the file before it by name.

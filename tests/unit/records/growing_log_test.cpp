@@ -70,10 +70,8 @@ TEST_F(RecordsRunTest, ALogPutInPlaceOrCutShorterSinceTheFirstLookIsNotReadAsThe
     const SeenFile seen = first_look(log_path);
     ASSERT_TRUE(seen.seen);
     EXPECT_EQ(seen.length, bytes.size());
-    EXPECT_FALSE(seen.location);  // asked only where files overlap
-    SeenFile located = seen;
-    read_location(log_path, located);
-    EXPECT_EQ(located.location, 289u);
+    EXPECT_EQ(seen.location, 289u);
+    EXPECT_EQ(seen.first_read, std::nullopt);  // a factory's serial number
     EXPECT_EQ(seen.last_given, static_cast<std::uint32_t>(kFirstCount + 9));
     std::string why;
     EXPECT_TRUE(open_as_seen(log_path, seen, why)) << why;
