@@ -1,7 +1,15 @@
 #include "command_line.h"
 
+bool asks_for_help(const std::string& arg) { return arg == "--help" || arg == "-h" || arg == "/?"; }
+
 RecordsOptions parse_command_line(const std::vector<std::string>& args) {
     RecordsOptions options;
+    // Asked for anywhere, as the usage error itself suggests it: the rest is not judged.
+    for (const std::string& arg : args)
+        if (asks_for_help(arg)) {
+            options.help = true;
+            return options;
+        }
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&](const char* what) -> const std::string& {

@@ -8,6 +8,7 @@
 #include "reports/csv_writer.h"
 #include "reports/html_report.h"
 #include "reading/line_reader.h"
+#include "reading/first_look.h"
 #include "reading/log_file_parser.h"
 #include "log_format.h"
 #include "reports/lookup_report.h"
@@ -19,13 +20,10 @@
 #include "lookup/serial_lookup.h"
 #include "stations/shown_name.h"
 #include "stations/station_folders.h"
+#include "stations/station_programs.h"
 #include "reports/terminal_summary.h"
 
 namespace {
-
-std::string stamp_of(const std::string& file_name) {
-    return file_name.substr(0, file_name.size() - kLogExtension.size());
-}
 
 // Blanks around a serial number typed, pasted from a list or read by a
 // scanner are no part of it.
@@ -64,15 +62,19 @@ std::vector<std::string> read_serial_file(const std::filesystem::path& path) {
 
 // A run's row says whether a later run replaced its serial number, which
 // only the last log can tell: the rows are written from a second reading of
-// the logs, once the book is complete.
-void write_csv(const RecordBook& book, const std::vector<const LogFileEntry*>& entries,
-               const std::vector<bool>& parsed, const std::filesystem::path& path) {
+// the logs, once the book is complete, each file to the length the first
+// reading saw. A file put in its place or cut since holds other rows than
+// the summary counted: a finding, and its rows are left out.
+void write_csv(RecordBook& book, const std::vector<const LogFileEntry*>& entries, const std::vector<bool>& parsed,
+               const std::filesystem::path& path) {
     ReportFile csv_file(path);
     CsvWriter csv(csv_file.stream());
     const FilePlace where = book_file_place(book);
     for (std::uint32_t index = 0; index < entries.size(); ++index) {
         if (!parsed[index]) continue;
-        OpenLogFile file(open_log_for_reading(entries[index]->path));
+        std::string changed;
+        OpenLogFile file(open_as_seen(entries[index]->path, entries[index]->seen, changed));
+        if (!changed.empty()) book.add_unreadable(index, 0, changed + ": its rows are not in the CSV");
         if (!file) continue;  // gone since: the summary counted what it held
         const LogFileInfo& info = book.files()[index];
         const ParseTarget target{
@@ -82,7 +84,8 @@ void write_csv(const RecordBook& book, const std::vector<const LogFileEntry*>& e
                           fate.doubt ? doubt_text(*fate.doubt, where) : std::string());
             },
             [](std::uint32_t, const std::string&) {}};
-        (void)parse_log_file(file.get(), index, target);  // its faults are in the summary already
+        // Its faults are in the summary already.
+        (void)parse_log_file(file.get(), index, target, entries[index]->seen.reading_limit());
         csv_file.check_written();  // a full disk: stop now, not after all logs
     }
     csv_file.commit();
@@ -92,24 +95,36 @@ void write_csv(const RecordBook& book, const std::vector<const LogFileEntry*>& e
 
 RecordsPlan plan_records(const RecordsOptions& options) {
     RecordsPlan plan;
-    std::set<std::string> names;
+    std::vector<StationSource> folders;
     for (const StationArgument& argument : options.stations) {
         const StationSource station = resolve_station(argument);
         // One folder twice would accuse every adapter in it of a duplicate.
-        for (const StationSource& earlier : plan.stations)
+        for (const StationSource& earlier : folders)
             if (earlier.logs_folder.same_file(station.logs_folder))
                 throw UsageError(earlier.argument + " and " + station.argument + " are one logs folder (" +
                                  station.shown_logs + "); give each station once");
-        if (!names.insert(station.name).second)
-            throw UsageError("two stations named \"" + shown_name(station.name) + "\"; name them with --station NAME=FOLDER");
-        plan.stations.push_back(station);
+        folders.push_back(station);
     }
-    for (const StationSource& station : plan.stations) plan.files.push_back(list_log_files(station));
+    std::set<std::string> names;
+    for (const StationSource& folder : folders)
+        for (StationProgram& program : station_programs(folder, list_log_files(folder))) {
+            if (!names.insert(program.station.name).second)
+                throw UsageError("two stations named \"" + shown_name(program.station.name) +
+                                 "\"; name them with --station NAME=FOLDER");
+            plan.stations.push_back(std::move(program.station));
+            plan.files.push_back(std::move(program.files));
+        }
     check_report_paths(options, plan.stations, plan.files);
     return plan;
 }
 
 int run_records(const RecordsOptions& options, std::ostream& out) {
+    if (options.help) {
+        out << kUsage;
+        out.flush();
+        if (!out) throw std::runtime_error("cannot write the usage to the standard output");
+        return kExitClean;
+    }
     if (options.lookup()) return run_lookup(plan_records(options), options, out);
     return run_plan(plan_records(options), options, out);
 }
@@ -134,8 +149,8 @@ int run_lookup(const RecordsPlan& plan, const RecordsOptions& options, std::ostr
         for (const LogFileEntry& entry : plan.files[s])
             files.push_back(LookupFile{entry.path,
                                        LogFileInfo{s, shown_name(plan.stations[s].shown_logs + "/" + entry.name),
-                                                   shown_name(entry.name), time_from_log_stamp(stamp_of(entry.name))},
-                                       shown_name(plan.stations[s].name), entry.problem});
+                                                   shown_name(entry.name), init_time_of(entry.name)},
+                                       shown_name(plan.stations[s].name), entry.problem, entry.seen});
     SerialLookup lookup(std::move(files));
     lookup.find(serials);
     const bool all_found = write_lookup(lookup, serials, out);
@@ -150,7 +165,7 @@ int run_plan(const RecordsPlan& plan, const RecordsOptions& options, std::ostrea
     const std::vector<std::vector<LogFileEntry>>& files = plan.files;
     std::uint64_t bytes = 0;
     for (const auto& station_files : files)
-        for (const LogFileEntry& f : station_files) bytes += f.size;
+        for (const LogFileEntry& f : station_files) bytes += f.seen.length;
 
     std::vector<std::string> station_names, station_folders;
     for (const StationSource& s : stations) {
@@ -165,7 +180,7 @@ int run_plan(const RecordsPlan& plan, const RecordsOptions& options, std::ostrea
     for (std::size_t s = 0; s < stations.size(); ++s) {
         for (const LogFileEntry& entry : files[s]) {
             LogFileInfo info{s, stations[s].shown_logs + "/" + entry.name, entry.name,
-                             time_from_log_stamp(stamp_of(entry.name))};
+                             init_time_of(entry.name)};
             const std::uint32_t index = book.add_file(info);
             entries.push_back(&entry);
             parsed.push_back(false);
@@ -175,22 +190,27 @@ int run_plan(const RecordsPlan& plan, const RecordsOptions& options, std::ostrea
                 continue;
             }
             // Listed a moment ago; it may be gone, or held by a station now.
-            OpenLogFile file(open_log_for_reading(entry.path));
+            std::string changed;
+            OpenLogFile file(open_as_seen(entry.path, entry.seen, changed));
             if (!file) {
-                book.add_unreadable(index, 0, std::string("cannot be opened: ") + std::strerror(errno));
+                book.add_unreadable(index, 0, changed.empty() ? std::string("cannot be opened: ") + std::strerror(errno)
+                                                              : changed);
                 continue;
             }
             parsed.back() = true;
             const ParseTarget target{
                 [&](const AdapterRecord& record) { book.add_record(record); },
                 [&](std::uint32_t line, std::string reason) { book.add_unreadable(index, line, std::move(reason)); }};
-            if (!parse_log_file(file.get(), index, target))
+            if (!parse_log_file(file.get(), index, target, entry.seen.reading_limit()))
                 book.add_unreadable(index, 0, "reading failed before the end of the file");
         }
     }
     book.finish();
-    read_back_old_serials(book,
-                          [&](std::uint32_t file) -> const std::filesystem::path& { return entries[file]->path; });
+    read_back_old_serials(book, [&](std::uint32_t file, std::uint64_t& limit) {
+        std::string changed;  // then "not read back", as for a line that no longer holds its record
+        limit = entries[file]->seen.reading_limit();
+        return open_as_seen(entries[file]->path, entries[file]->seen, changed);
+    });
 
     if (options.csv) write_csv(book, entries, parsed, *options.csv);
     if (options.html) {

@@ -14,7 +14,7 @@ inline constexpr int kExitError = 2;
 // The stations and their log files as listed when the run starts.
 struct RecordsPlan {
     std::vector<StationSource> stations;
-    std::vector<std::vector<LogFileEntry>> files;  // per station, in the order of names
+    std::vector<std::vector<LogFileEntry>> files;  // per station, in the order written
 };
 
 // Throws FolderError for a folder that cannot be read, UsageError for two

@@ -349,6 +349,18 @@ TEST_F(RecordsE2E, AStationOnANetworkShareIsRead) {
     EXPECT_TRUE(remove_tree(share));
 }
 
+// /? as Windows users type it, and --help, -h: the usage, exit 0, nothing read.
+TEST_F(RecordsE2E, HelpAsWindowsUsersAskForItPrintsTheUsage) {
+    const fs::path dir = fresh_work_dir();
+    for (const wchar_t* asked : {L"/?", L"--help", L"-h", L"A /?"}) {
+        const ConsoleResult r = run_records(asked, dir);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exit_code, 0u) << r.out;
+        EXPECT_EQ(r.out.rfind("usage: progtool-records [--station NAME=FOLDER]", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find("--help, -h, /?: this text"), std::string::npos) << r.out;
+    }
+}
+
 // `dir *.log` lists them: Windows' names ignore letter case.
 TEST_F(RecordsE2E, LogFilesNamedInAnyLetterCaseAreRead) {
     const fs::path dir = fresh_work_dir();

@@ -14,6 +14,13 @@ std::size_t filter_bit(const std::string& serial) {
     return h & (kSerialFilterBits - 1);
 }
 
+// A next count earlier than the run's earliest (the station's next INIT
+// after its clock was set back) says nothing of how late the run's write
+// was: that stays unbounded.
+void bound(AccountRun& run, std::optional<std::int64_t> latest, bool given) {
+    if (latest && (!run.earliest || *latest >= *run.earliest)) run.latest = *latest, run.latest_given = given;
+}
+
 }  // namespace
 
 RunTracker::RunTracker(std::size_t stations, bool keep_old_serials, Emit emit, WroteNothing wrote_nothing)
@@ -23,19 +30,20 @@ RunTracker::RunTracker(std::size_t stations, bool keep_old_serials, Emit emit, W
 // The failed runs waiting get their latest count (none: unbounded) and go.
 void RunTracker::set_latest(Station& s, std::optional<std::int64_t> latest, bool given) {
     for (Pending& p : s.waiting) {
-        if (latest) p.run.latest = *latest, p.run.latest_given = given;
+        bound(p.run, latest, given);
         emit_(std::move(p.run), p.next);
     }
     s.waiting.clear();
     if (s.has_last && !s.last.latest_known) {
-        if (latest) s.last.run.latest = *latest, s.last.run.latest_given = given;
+        bound(s.last.run, latest, given);
         s.last.latest_known = true;
     }
 }
 
 void RunTracker::begin_file(std::size_t station, std::optional<std::int64_t> init_count) {
     Station& s = stations_[station];
-    // A failed run last in its file was before the station's next INIT.
+    // A failed run last in its file was before the station's next INIT (the
+    // next in the order written).
     set_latest(s, init_count, false);
     s.last_given.reset();
     s.init_count = init_count;

@@ -66,7 +66,7 @@ public:
     using WroteNothing = std::function<void(const RunPlace& failed)>;
     RunTracker(std::size_t stations, bool keep_old_serials, Emit emit, WroteNothing wrote_nothing = {});
 
-    // Each of a station's files, in the order of their names.
+    // Each of a station's files, in the order written.
     void begin_file(std::size_t station, std::optional<std::int64_t> init_count);
     void add(std::size_t station, const AdapterRecord& record);
     void finish();

@@ -5,7 +5,7 @@
 #include "reading/line_reader.h"
 #include "reading/log_file_parser.h"
 
-void read_back_old_serials(RecordBook& book, const LogPathOf& path_of) {
+void read_back_old_serials(RecordBook& book, const OpenLogOf& open_log) {
     std::vector<SerialUse> uses = book.uses_in_findings();
     std::sort(uses.begin(), uses.end(), [](const SerialUse& a, const SerialUse& b) {
         return a.file != b.file ? a.file < b.file : a.line < b.line;
@@ -14,7 +14,8 @@ void read_back_old_serials(RecordBook& book, const LogPathOf& path_of) {
         const std::uint32_t file_index = uses[i].file;
         std::size_t end = i;
         while (end < uses.size() && uses[end].file == file_index) ++end;
-        OpenLogFile file(open_log_for_reading(path_of(file_index)));
+        std::uint64_t limit = LineReader::kWholeFile;
+        OpenLogFile file(open_log(file_index, limit));
         if (file) {
             // The records come in line order, as the uses are sorted.
             std::size_t next = i;
@@ -29,7 +30,7 @@ void read_back_old_serials(RecordBook& book, const LogPathOf& path_of) {
                 },
                 [](std::uint32_t, const std::string&) {}};
             // A read error here leaves the rest unknown, and the report says "not read back".
-            (void)parse_log_file(file.get(), file_index, target);
+            (void)parse_log_file(file.get(), file_index, target, limit);
         }
         i = end;
     }

@@ -44,7 +44,7 @@ public:
     // shown. The report's time is when the book is made, local time.
     explicit RecordBook(std::vector<std::string> station_names, std::vector<std::string> station_folders = {});
 
-    std::uint32_t add_file(LogFileInfo file);  // in the order of names per station
+    std::uint32_t add_file(LogFileInfo file);  // in the order written per station
     void add_record(const AdapterRecord& record);
     // A line right after one of the same reason extends its run.
     void add_unreadable(std::uint32_t file, std::uint32_t line, std::string reason);

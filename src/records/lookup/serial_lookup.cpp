@@ -94,11 +94,13 @@ const std::vector<AdapterRecord>& SerialLookup::records_of(std::uint32_t file) {
     parsed_.emplace_front(file, std::vector<AdapterRecord>{});
     std::vector<AdapterRecord>& records = parsed_.front().second;
     if (files_[file].problem) return records;
-    OpenLogFile opened(open_log_for_reading(files_[file].path));
+    std::string changed;  // then read_all said so
+    OpenLogFile opened(open_as_seen(files_[file].path, files_[file].seen, changed));
     if (opened) {
         const ParseTarget target{[&](const AdapterRecord& record) { records.push_back(record); },
                                  [](std::uint32_t, const std::string&) {}};
-        (void)parse_log_file(opened.get(), file, target);  // what was read before an error still counts
+        // What was read before an error still counts.
+        (void)parse_log_file(opened.get(), file, target, files_[file].seen.reading_limit());
     }
     return records;
 }
@@ -132,9 +134,10 @@ void SerialLookup::read_all(const std::vector<std::string>& keys) {
         for (std::uint32_t f = ranges[station].first; f < ranges[station].second; ++f) {
             tracker.begin_file(station, init_count(files_[f]));
             if (files_[f].problem) continue;
-            OpenLogFile opened(open_log_for_reading(files_[f].path));
+            std::string changed;
+            OpenLogFile opened(open_as_seen(files_[f].path, files_[f].seen, changed));
             if (!opened) {
-                out.unread.emplace_back(f, std::string("cannot be opened: ") + std::strerror(errno));
+                out.unread.emplace_back(f, changed.empty() ? std::string("cannot be opened: ") + std::strerror(errno) : changed);
                 continue;
             }
             const ParseTarget target{
@@ -147,7 +150,8 @@ void SerialLookup::read_all(const std::vector<std::string>& keys) {
                     out.last_given = std::max(out.last_given.value_or(record.count), record.count);
                 },
                 [](std::uint32_t, const std::string&) {}};
-            (void)parse_log_file(opened.get(), f, target);  // what was read before an error still counts
+            // What was read before an error still counts.
+            (void)parse_log_file(opened.get(), f, target, files_[f].seen.reading_limit());
         }
         tracker.finish();
     };
@@ -188,7 +192,8 @@ void SerialLookup::read_uses(const std::unordered_set<std::uint32_t>& wanted) {
     std::vector<std::vector<SerialUse>> found(files_.size());
     on_every_core(files_.size(), [&](std::size_t f) {
         if (files_[f].problem) return;
-        OpenLogFile opened(open_log_for_reading(files_[f].path));
+        std::string changed;  // then read_all said so
+        OpenLogFile opened(open_as_seen(files_[f].path, files_[f].seen, changed));
         if (!opened) return;
         const ParseTarget target{
             [&](const AdapterRecord& record) {
@@ -196,7 +201,7 @@ void SerialLookup::read_uses(const std::unordered_set<std::uint32_t>& wanted) {
                     found[f].push_back(SerialUse{record.count, record.file, record.new_serial_line});
             },
             [](std::uint32_t, const std::string&) {}};
-        (void)parse_log_file(opened.get(), static_cast<std::uint32_t>(f), target);
+        (void)parse_log_file(opened.get(), static_cast<std::uint32_t>(f), target, files_[f].seen.reading_limit());
     });
     for (const std::vector<SerialUse>& uses : found) uses_.insert(uses_.end(), uses.begin(), uses.end());
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "book/adapter_account.h"
+#include "reading/first_look.h"
 #include "reading/records_model.h"
 
 struct LookupFile {
@@ -25,6 +26,7 @@ struct LookupFile {
     LogFileInfo info;
     std::string station;            // its name as shown
     const char* problem = nullptr;  // listed, not readable
+    SeenFile seen;                  // the run's first look: every reading stops at its length
 };
 
 struct FoundRun {
@@ -36,7 +38,7 @@ std::string serial_key(const std::string& serial);
 
 class SerialLookup {
 public:
-    // FILES: every station's logs, each station's in the order of their names.
+    // FILES: every station's logs, each station's in the order written.
     explicit SerialLookup(std::vector<LookupFile> files);
 
     // SERIALS as the log would hold them (escaped); matched in any letter case.

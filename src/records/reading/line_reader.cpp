@@ -1,5 +1,6 @@
 #include "reading/line_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -12,16 +13,21 @@ constexpr const char* kCutLine = "the file ends inside this line (no CR LF): cut
 
 std::FILE* open_log_for_reading(const std::filesystem::path& path) {
 #ifdef _WIN32
-    return _wfopen(path.c_str(), L"rb");
+    std::FILE* file = _wfopen(path.c_str(), L"rb");
 #else
-    return std::fopen(path.c_str(), "rb");
+    std::FILE* file = std::fopen(path.c_str(), "rb");
 #endif
+    // Every reader reads in blocks of its own: the C library's buffer (and
+    // its look at the file to size it) would be one more per file of thousands.
+    if (file) (void)std::setvbuf(file, nullptr, _IONBF, 0);
+    return file;
 }
 
 bool LineReader::fill() {
     if (at_end_) return false;
     begin_ = 0;
-    end_ = std::fread(block_.data(), 1, block_.size(), file_);
+    end_ = left_ == 0 ? 0 : std::fread(block_.data(), 1, static_cast<std::size_t>(std::min<std::uint64_t>(block_.size(), left_)), file_);
+    left_ -= end_;
     if (end_ == 0) {
         at_end_ = true;
         read_error_ = std::ferror(file_) != 0;

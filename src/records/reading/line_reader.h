@@ -21,7 +21,12 @@ struct RawLine {
 
 class LineReader {
 public:
-    explicit LineReader(std::FILE* file) : file_(file), block_(kBlockBytes) {}
+    // Reads no further than LIMIT bytes: the length the file had when the
+    // run first looked at it, so that every reading of a log that grows
+    // meanwhile ends at the same line.
+    explicit LineReader(std::FILE* file, std::uint64_t limit = kWholeFile)
+        : file_(file), block_(kBlockBytes), left_(limit) {}
+    static constexpr std::uint64_t kWholeFile = ~std::uint64_t{0};
 
     // The next line; false at the end of the file or on a read error (see
     // read_error).
@@ -37,6 +42,7 @@ private:
 
     std::FILE* file_;
     std::vector<char> block_;
+    std::uint64_t left_;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     std::string carry_;  // a line that runs across blocks

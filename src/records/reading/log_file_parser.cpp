@@ -6,8 +6,8 @@
 #include "reading/line_reader.h"
 #include "reading/log_line.h"
 
-bool parse_log_file(std::FILE* file, std::uint32_t file_index, const ParseTarget& target) {
-    LineReader reader(file);
+bool parse_log_file(std::FILE* file, std::uint32_t file_index, const ParseTarget& target, std::uint64_t limit) {
+    LineReader reader(file, limit);
     if (const auto reason = not_a_station_log(reader.head())) {
         target.unreadable(0, *reason);
         return !reader.read_error();

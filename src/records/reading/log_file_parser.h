@@ -13,6 +13,8 @@ struct ParseTarget {
     std::function<void(std::uint32_t line, std::string reason)> unreadable;
 };
 
-// Reads the open file to its end; false on a read error (what was read
-// before stays reported).
-bool parse_log_file(std::FILE* file, std::uint32_t file_index, const ParseTarget& target);
+// Reads the open file to its end, or to LIMIT bytes (its length when the
+// run first looked at it); false on a read error (what was read before
+// stays reported).
+bool parse_log_file(std::FILE* file, std::uint32_t file_index, const ParseTarget& target,
+                    std::uint64_t limit = ~std::uint64_t{0});

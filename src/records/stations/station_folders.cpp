@@ -62,6 +62,11 @@ FolderError no_station_there(const fs::path& folder, const std::vector<system_fi
 
 }  // namespace
 
+std::optional<platform::LocalTime> init_time_of(const std::string& file_name) {
+    if (file_name.size() < kLogExtension.size()) return std::nullopt;
+    return time_from_log_stamp(file_name.substr(0, file_name.size() - kLogExtension.size()));
+}
+
 bool is_log_file_name(const std::string& name) {
     if (name.size() <= kLogExtension.size()) return false;
     const std::string extension = name.substr(name.size() - kLogExtension.size());
@@ -110,7 +115,7 @@ std::vector<LogFileEntry> list_log_files(const StationSource& station) {
         if (e.kind == Kind::Folder || !is_log_file_name(e.name)) continue;
         // Opening a pipe would wait for a writer.
         const char* problem = e.kind == Kind::Other ? "not a file (a device or a pipe)" : nullptr;
-        files.push_back({std::move(e.path), std::move(e.name), e.size, problem});
+        files.push_back({std::move(e.path), std::move(e.name), problem, {}});
     }
     std::sort(files.begin(), files.end(), [](const LogFileEntry& a, const LogFileEntry& b) { return a.name < b.name; });
     return files;

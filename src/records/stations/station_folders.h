@@ -3,11 +3,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
+#include "platform.h"
+#include "reading/first_look.h"
 #include "system/system_files.h"
 
 // A folder that cannot be read: the run cannot say what the line did.
@@ -33,9 +36,12 @@ StationSource resolve_station(const StationArgument& argument);
 struct LogFileEntry {
     std::filesystem::path path;  // as the system's calls take it
     std::string name;
-    std::uint64_t size = 0;
     const char* problem = nullptr;  // why it is not read: a finding
+    SeenFile seen;                  // the run's first look at it
 };
+
+// The INIT time a log file's name gives; nothing when it is no stamp.
+std::optional<platform::LocalTime> init_time_of(const std::string& file_name);
 
 // Whether a file of this name in a logs folder is taken for a log.
 bool is_log_file_name(const std::string& name);

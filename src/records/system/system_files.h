@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -36,11 +37,14 @@ struct FileFacts {
 // cannot be looked at (no permission, a loop of links).
 FileFacts look_at(const std::filesystem::path& path, std::error_code& ec);
 
+// Which file an open file is, and its length now (a log may grow while it is
+// read); ec set when the system cannot say.
+FileFacts look_at_open(std::FILE* file, std::uint64_t& length, std::error_code& ec);
+
 struct FolderEntry {
     std::filesystem::path path;  // as the system's calls take it
     std::string name;            // UTF-8
     Kind kind = Kind::Unknown;
-    std::uint64_t size = 0;
 };
 
 // In no particular order; ec set when the folder cannot be listed.

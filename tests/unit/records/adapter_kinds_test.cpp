@@ -11,7 +11,9 @@
 // station read the same old SN next, at once or the next morning), two failed
 // runs that fit two numbers, a doubt said in one sentence everywhere,
 // a read that only one of two adapters can be, and a retry elsewhere that
-// gave a number of its failed run's second.
+// gave a number of its failed run's second; and how a station's files are
+// read: a clock set back between a failed write and its retry, two station
+// programs started from one folder, --help.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "expected_texts.h"
+#include "command_line.h"
 #include "records_cases.h"
 #include "reports/html_text.h"
 
@@ -77,6 +80,12 @@ protected:
         // What the logs cannot tell is said on the page in the same words.
         const std::string page = read(html);
         for (const std::string& n : expected_notes) EXPECT_NE(page.find("<td>" + html_escape(n) + "</td>"), std::string::npos) << n;
+        // A station is named alike everywhere: each CSV row's station is one the totals and the page name.
+        for (std::size_t row = 0; row < table.rows.size(); ++row) {
+            const std::string& station = table.cell(row, "station");
+            EXPECT_NE(summary.find("\n  station " + station + ": "), std::string::npos) << station;
+            EXPECT_NE(page.find(html_escape(station)), std::string::npos) << station;
+        }
         for (const Lookup& l : c.lookups) {
             std::vector<std::string> lookup_args = stations;
             lookup_args.insert(lookup_args.end(), l.args.begin(), l.args.end());
@@ -86,9 +95,11 @@ protected:
     }
 };
 
+// STATION as the record names it; its logs are those of the folder FOLDER ({A}), by default its name.
 std::string run_line(const std::string& station, const std::string& file, int line, const std::string& old_serial,
-                     const std::string& new_serial, const std::string& programmed) {
-    std::string text = "  station " + station + ", {" + station + "}/" + file + " line " + std::to_string(line) +
+                     const std::string& new_serial, const std::string& programmed, std::string folder = "") {
+    if (folder.empty()) folder = station;
+    std::string text = "  station " + station + ", {" + folder + "}/" + file + " line " + std::to_string(line) +
                        ": old SN " + old_serial;
     const std::string init = file.substr(0, 10) + " " + file.substr(11, 2) + ":" + file.substr(14, 2) + ":" + file.substr(17, 2);
     if (programmed.empty()) return text + ", " + new_serial + ", INIT " + init + "\n";
@@ -114,6 +125,17 @@ std::string written_elsewhere(const std::string& serial, const std::string& writ
            " line " + std::to_string(writer_line) + " (no \"New SN\"), read as the old SN at station " + reader + ", {" +
            reader + "}/" + reader_file + " line " + std::to_string(reader_line) + "\n";
 }
+// Station A's clock set back two hours at 10:00 (after a failed write at
+// 09:59:55): the files it made since are named by the hours before.
+const std::string kEightOClock = "2030-03-01-08-00-00.log", kNineOClock = "2030-03-01-09-00-00.log",
+                  kAfterSetBack = "2030-03-01-08-00-10.log", kHalfPastNine = "2030-03-01-09-30-00.log";
+const std::string kWrittenBeforeSetBack = "written, not verified: VEK712A2D9B by the run at station A, {A}/" + kNineOClock +
+                                          " line 4 (no \"New SN\"), read as the old SN at {A}/" + kAfterSetBack + " line 2";
+// Two station programs started from the folder A: location 289 and 290.
+const std::string kProgram289 = "2030-03-01-08-00-00.log", kProgram290 = "2030-03-01-08-00-05.log",
+                  kLater289 = "2030-03-01-08-05-00.log", kRetry290 = "2030-03-01-08-05-10.log";
+const std::string kWrittenAt290 = "written, not verified: VEK712A12B1 by the run at station A (location 290), {A}/" +
+                                  kProgram290 + " line 4 (no \"New SN\"), read as the old SN at {A}/" + kRetry290 + " line 2";
 
 TEST_F(AdapterKindsTest, TheSummaryTheCsvAndTheLookupTellOneAccountOfEachAdapter) {
     const std::string chain3 =
@@ -266,6 +288,59 @@ TEST_F(AdapterKindsTest, TheSummaryTheCsvAndTheLookupTellOneAccountOfEachAdapter
           {{"--serial", "vek712a1180 "},
            "VEK712A1180: 1 run(s)\n" + run_line("A", kMorning, 2, "FT00ab12", "VEK712A1180", "2030-03-01 08:00:00") +
                "  chain: FT00ab12 -> VEK712A1180\n"}}},
+        {"8: a clock set back between a failed write and its retry: the files made since sort among the hours before",
+         {{"A", kEightOClock, {log_started("289"), old_sn("FT000001"), new_sn("VEK712A1182"), old_sn("FT000002"), new_sn("VEK712A1F86")}},
+          {"A", kNineOClock, {log_started("289"), old_sn("FT000003"), new_sn("VEK712A1F92"), old_sn("FT000004")}},
+          {"A", kAfterSetBack, {log_started("289"), old_sn("VEK712A2D9B"), new_sn("VEK712A118C"), old_sn("FT000005"), new_sn("VEK712A21E8")}},
+          {"A", kHalfPastNine, {log_started("289"), old_sn("FT000006"), new_sn("VEK712A269A"), old_sn("FT000007"), new_sn("VEK712A2ECC")}}},
+         kExitFindings,
+         {"progtool-records: findings: 1 clock set back\n", "\n" + kWrittenBeforeSetBack + "\n",
+          "7 adapter(s) programmed, 7 run(s) with a new SN (0 programmed again), 1 run(s) without a new SN"},
+         {"old SN that no log read gives"},
+         {"programmed||", "programmed||", "programmed||", "written, not verified|VEK712A2D9B|VEK712A118C", "programmed||",
+          "programmed||", "programmed||", "programmed||"},
+         {},
+         {{{"--serial", "FT000004"},
+           "FT000004: 1 run(s)\n" + run_line("A", kNineOClock, 4, "FT000004", "no new SN: wrote VEK712A2D9B, not verified", "") +
+               "  chain: FT000004 -> VEK712A2D9B (written, not verified) -> VEK712A118C\n"},
+          {{"--serial", "VEK712A118C"},
+           "VEK712A118C: 1 run(s)\n" + run_line("A", kAfterSetBack, 2, "VEK712A2D9B", "VEK712A118C", "2030-03-01 08:00:12") +
+               "  chain: FT000004 -> VEK712A2D9B (written, not verified) -> VEK712A118C\n"}}},
+        {"9: two station programs started from one folder interleave their INIT files",
+         {{"A", kProgram289, {log_started("289"), old_sn("FT000001"), new_sn("VEK712A1182"), old_sn("FT000003"), new_sn("VEK712A1270")}},
+          {"A", kProgram290, {log_started("290"), old_sn("FT000002"), new_sn("VEK712A1187"), old_sn("FT000004")}},
+          {"A", kLater289, {log_started("289"), old_sn("FT000005"), new_sn("VEK712A12AE"), old_sn("FT000006"), new_sn("VEK712A139C")}},
+          {"A", kRetry290, {log_started("290"), old_sn("VEK712A12B1"), new_sn("VEK712A12B8")}}},
+         kExitClean,
+         {"progtool-records: clean: no findings\n", "\n" + kWrittenAt290 + "\n",
+          "totals: 2 station(s), 4 log file(s), 6 adapter(s) programmed, 6 run(s) with a new SN (0 programmed again), 1 run(s) "
+          "without a new SN\n  station A (location 289): 4 adapter(s)"},
+         {"clock set back", "old SN that no log read gives"},
+         {"programmed||", "programmed||", "programmed||", "programmed||", "programmed||", "written, not verified|VEK712A12B1|VEK712A12B8",
+          "programmed||"},
+         {},
+         {{{"--serial", "FT000004"},
+           "FT000004: 1 run(s)\n" +
+               run_line("A (location 290)", kProgram290, 4, "FT000004", "no new SN: wrote VEK712A12B1, not verified", "", "A") +
+               "  chain: FT000004 -> VEK712A12B1 (written, not verified) -> VEK712A12B8\n"}}},
+        {"9: one station program that moved to another port is one station",
+         {{"A", kProgram289, {log_started("289"), old_sn("FT000001"), new_sn("VEK712A1182"), old_sn("FT000002")}},
+          {"A", kLater289, {log_started("290"), old_sn("VEK712A11F8"), new_sn("VEK712A12AE")}}},
+         kExitClean,
+         {"progtool-records: clean: no findings\n",
+          "totals: 1 station(s), 2 log file(s), 2 adapter(s) programmed, 2 run(s) with a new SN (0 programmed again)"},
+         {"location 2", "clock set back"},
+         {"programmed||", "written, not verified|VEK712A11F8|VEK712A12AE", "programmed||"},
+         {},
+         {}},
+        {"11: --help, -h and /? print the usage and read nothing",
+         {{"A", kMorning, {log_started("289"), old_sn("FT000001"), new_sn("VEK712A1180")}}},
+         kExitClean,
+         {},
+         {},
+         {},
+         {},
+         {{{"--help"}, kUsage}, {{"-h"}, kUsage}, {{"/?"}, kUsage}, {{"--serial", "FT000001", "--bogus", "--help"}, kUsage}}},
     };
     for (const KindCase& c : cases) check(c);
 }

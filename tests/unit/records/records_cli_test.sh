@@ -19,6 +19,18 @@ log=A/logs/2024-03-15-10-00-00.log
     for i in $(seq 1 3000); do printf 'Old SN: FT%06d\r\nNew SN: VEK65F4%04X\r\n' "$i" "$i"; done
 } > "$log"
 
+for asked in --help -h '/?'; do
+    "$program" "$asked" > out.txt 2> err.txt
+    code=$?
+    check "$asked prints the usage on the standard output, exit 0 (got $code, $(cat err.txt))" \
+        test "$code" -eq 0 -a ! -s err.txt
+    check "$asked: the usage's first line: $(head -c 200 out.txt)" grep -q "^usage: progtool-records \[--station NAME=FOLDER\]" out.txt
+done
+"$program" --bogus 2> err.txt
+code=$?
+check "an unknown option is a usage error on stderr, exit 2 (got $code)" test "$code" -eq 2
+check "with the usage: $(cat err.txt)" grep -q "^usage: progtool-records" err.txt
+
 "$program" A > /dev/full 2> err.txt
 code=$?
 check "a summary that cannot be written is exit 2 (got $code)" test "$code" -eq 2

@@ -28,7 +28,7 @@ TEST_F(RecordsRunTest, AnOldSerialIsReadBackOnlyBesideTheSameNewSerialNumber) {
     log("A", "2024-03-15-10-00-00.log",
         {log_started("1"), old_sn("FT_OTHER"), new_sn("VEK65F45B00"), old_sn("FT_A"), new_sn("VEK65F45B68")});
 
-    read_back_old_serials(book, [&](std::uint32_t file) -> const fs::path& { return paths[file]; });
+    read_back_old_serials(book, [&](std::uint32_t file, std::uint64_t&) { return OpenLogFile(open_log_for_reading(paths[file])); });
     const std::string* in_a = book.old_serial(SerialUse{kDuplicate, 0, 3});
     const std::string* in_b = book.old_serial(SerialUse{kDuplicate, 1, 3});
     EXPECT_EQ(in_a, nullptr) << *in_a;

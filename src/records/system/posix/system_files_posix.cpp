@@ -11,13 +11,9 @@ namespace fs = std::filesystem;
 
 namespace system_files {
 
-FileFacts look_at(const fs::path& path, std::error_code& ec) {
-    ec.clear();
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        if (errno != ENOENT && errno != ENOTDIR) ec.assign(errno, std::generic_category());
-        return {};
-    }
+namespace {
+
+FileFacts facts_of(const struct stat& st) {
     FileFacts facts;
     facts.kind = S_ISREG(st.st_mode) ? Kind::File : S_ISDIR(st.st_mode) ? Kind::Folder : Kind::Other;
     facts.volume = static_cast<std::uint64_t>(st.st_dev);
@@ -25,23 +21,45 @@ FileFacts look_at(const fs::path& path, std::error_code& ec) {
     return facts;
 }
 
+}  // namespace
+
+FileFacts look_at(const fs::path& path, std::error_code& ec) {
+    ec.clear();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) ec.assign(errno, std::generic_category());
+        return {};
+    }
+    return facts_of(st);
+}
+
+FileFacts look_at_open(std::FILE* file, std::uint64_t& length, std::error_code& ec) {
+    ec.clear();
+    struct stat st {};
+    if (::fstat(::fileno(file), &st) != 0) {
+        ec.assign(errno, std::generic_category());
+        return {};
+    }
+    length = static_cast<std::uint64_t>(st.st_size);
+    return facts_of(st);
+}
+
 std::vector<FolderEntry> list_folder(const fs::path& folder, std::error_code& ec) {
     std::vector<FolderEntry> entries;
     fs::directory_iterator it(folder, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        FolderEntry entry{it->path(), it->path().filename().u8string(), Kind::Unknown, 0};
+        FolderEntry entry{it->path(), it->path().filename().u8string(), Kind::Unknown};
+        // What the folder's listing says it is (a link is followed): a year's
+        // logs folder holds thousands of files, and each needs no look of
+        // its own. Its size is what it holds when it is first read.
         std::error_code entry_ec;
-        const fs::file_status status = it->status(entry_ec);
-        if (!entry_ec) {
-            if (fs::is_regular_file(status)) {
-                entry.kind = Kind::File;
-                const std::uintmax_t size = it->file_size(entry_ec);
-                entry.size = entry_ec ? 0 : size;
-            } else if (fs::is_directory(status)) {
-                entry.kind = Kind::Folder;
-            } else if (fs::exists(status)) {
-                entry.kind = Kind::Other;
-            }
+        if (it->is_regular_file(entry_ec)) {
+            entry.kind = Kind::File;
+        } else if (entry_ec) {
+        } else if (it->is_directory(entry_ec)) {
+            entry.kind = Kind::Folder;
+        } else if (!entry_ec && it->exists(entry_ec)) {
+            entry.kind = Kind::Other;
         }
         entries.push_back(std::move(entry));
     }

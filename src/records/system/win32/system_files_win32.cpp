@@ -35,6 +35,22 @@ struct FindCloser {
 
 bool starts_with(const std::wstring& text, const wchar_t* start) { return text.rfind(start, 0) == 0; }
 
+FileFacts facts_of_handle(HANDLE handle, std::uint64_t& length, std::error_code& ec) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info)) {
+        ec = last_error();
+        return {};
+    }
+    FileFacts facts;
+    facts.kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::Folder
+                 : GetFileType(handle) == FILE_TYPE_DISK              ? Kind::File
+                                                                      : Kind::Other;
+    facts.volume = info.dwVolumeSerialNumber;
+    facts.index = static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+    length = static_cast<std::uint64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
+    return facts;
+}
+
 }  // namespace
 
 // Not std::filesystem::absolute: it gives \\server\share no root name and
@@ -85,18 +101,13 @@ FileFacts look_at(const fs::path& path, std::error_code& ec) {
         if (!is_absent(GetLastError())) ec = last_error();
         return {};
     }
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(file.get(), &info)) {
-        ec = last_error();
-        return {};
-    }
-    FileFacts facts;
-    facts.kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::Folder
-                 : GetFileType(file.get()) == FILE_TYPE_DISK   ? Kind::File
-                                                               : Kind::Other;
-    facts.volume = info.dwVolumeSerialNumber;
-    facts.index = static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
-    return facts;
+    std::uint64_t length = 0;
+    return facts_of_handle(file.get(), length, ec);
+}
+
+FileFacts look_at_open(std::FILE* file, std::uint64_t& length, std::error_code& ec) {
+    ec.clear();
+    return facts_of_handle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))), length, ec);
 }
 
 std::vector<FolderEntry> list_folder(const fs::path& folder, std::error_code& ec) {
@@ -113,8 +124,7 @@ std::vector<FolderEntry> list_folder(const fs::path& folder, std::error_code& ec
     do {
         const std::wstring name = found.cFileName;
         if (name == L"." || name == L"..") continue;
-        FolderEntry entry{from / name, fs::path(name).u8string(), Kind::File,
-                          static_cast<std::uint64_t>(found.nFileSizeHigh) << 32 | found.nFileSizeLow};
+        FolderEntry entry{from / name, fs::path(name).u8string(), Kind::File};
         if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
             // A link: what it leads to, if anything.
             std::error_code link_ec;

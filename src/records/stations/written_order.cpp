@@ -1,0 +1,183 @@
+#include "stations/written_order.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <set>
+#include <tuple>
+
+namespace {
+
+std::int64_t end_of(const FileSpan& span) { return std::max(*span.init, span.last.value_or(*span.init)); }
+
+// One way the files so far may have been written: each era's end and how
+// many files it holds, and what that way costs.
+struct Way {
+    std::vector<std::int64_t> starts;  // by era, in the order written: its first file's INIT
+    std::vector<std::int64_t> ends;    // its last file's end
+    std::vector<std::size_t> files;
+    std::size_t out_of_order = 0;      // pairs of files written against the order of their names
+    std::int64_t gaps = 0;             // seconds between each file and the one before on its era
+    std::size_t step = 0;              // where in `steps` the last file's choice is
+    std::map<std::size_t, std::size_t> pinned;  // the era of each file a later one must be written before
+    // How far the clock went back in all, from each era's end to the next one's start.
+    std::int64_t set_back() const {
+        std::int64_t back = 0;
+        for (std::size_t e = 1; e < ends.size(); ++e) back += std::max<std::int64_t>(0, ends[e - 1] - starts[e]);
+        return back;
+    }
+    auto cost() const { return std::make_tuple(ends.size(), set_back(), out_of_order, gaps); }
+};
+
+struct Step {
+    std::size_t before = 0;  // the step of the file before, or none for the first
+    std::size_t era = 0;
+};
+
+// Enough ways kept for the few eras a station's clock makes; a file that
+// overlaps nothing leaves one.
+constexpr std::size_t kWaysKept = 64;
+// More eras than a clock set back now and then makes (a clock that starts
+// at the same hour at every boot, its battery flat): each file simply goes
+// on the era whose last file ended nearest before its INIT.
+constexpr std::size_t kMostErasWeighed = 8;
+
+std::vector<std::size_t> eras_by_nearest_end(const std::vector<FileSpan>& spans) {
+    std::vector<std::int64_t> ends;
+    std::vector<std::size_t> era(spans.size());
+    for (std::size_t f = 0; f < spans.size(); ++f) {
+        std::optional<std::size_t> on;
+        for (std::size_t e = 0; e < ends.size(); ++e)
+            if (ends[e] <= *spans[f].init && (!on || ends[e] >= ends[*on])) on = e;
+        if (!on) {
+            on = ends.size();
+            ends.emplace_back();
+        }
+        ends[*on] = end_of(spans[f]);
+        era[f] = *on;
+    }
+    return era;
+}
+
+// The era of each file (in the order given), by the cheapest way.
+// For each file whose first run read a number later than its own INIT, the
+// file after it by name that ended last before that number (its last run
+// failed, and wrote it): written before it. A file whose span holds the
+// number is another clock's of that hour, no writer.
+std::map<std::size_t, std::size_t> read_after(const std::vector<FileSpan>& spans) {
+    std::map<std::size_t, std::size_t> after;  // the file written before -> the file whose run read it
+    for (std::size_t f = 0; f < spans.size(); ++f) {
+        const auto& read = spans[f].first_read;
+        if (!read || *read <= *spans[f].init) continue;
+        std::optional<std::size_t> writer;
+        for (std::size_t g = f + 1; g < spans.size() && *spans[g].init <= *read; ++g)
+            if (end_of(spans[g]) < *read) writer = g;
+        if (writer) after[*writer] = f;
+    }
+    return after;
+}
+
+std::vector<std::size_t> eras_of(const std::vector<FileSpan>& spans) {
+    const std::map<std::size_t, std::size_t> read_after_file = read_after(spans);
+    std::set<std::size_t> read_later;
+    for (const auto& [written_before, reader] : read_after_file) read_later.insert(reader);
+    std::vector<Step> steps;
+    std::vector<Way> ways{Way{}};
+    constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+    for (std::size_t f = 0; f < spans.size(); ++f) {
+        const std::int64_t init = *spans[f].init, end = end_of(spans[f]);
+        std::vector<Way> next;
+        for (const Way& way : ways) {
+            const std::size_t before = f == 0 ? kNone : way.step;
+            auto go_on = [&](std::size_t era) {
+                // A file a run read the time of before it is on an earlier era than that run's.
+                if (const auto reader = read_after_file.find(f); reader != read_after_file.end())
+                    if (const auto pin = way.pinned.find(reader->second); pin != way.pinned.end() && era >= pin->second)
+                        return;
+                Way w = way;
+                if (read_later.count(f) > 0) w.pinned[f] = era;
+                if (era == w.ends.size()) {
+                    w.starts.push_back(init);
+                    w.ends.push_back(end);
+                    w.files.push_back(0);
+                } else {
+                    w.gaps += init - w.ends[era];
+                    w.ends[era] = end;
+                }
+                // Every file already on a later era comes before this one by name.
+                for (std::size_t later = era + 1; later < w.files.size(); ++later) w.out_of_order += w.files[later];
+                ++w.files[era];
+                w.step = steps.size();
+                steps.push_back(Step{before, era});
+                next.push_back(std::move(w));
+            };
+            for (std::size_t era = 0; era < way.ends.size(); ++era)
+                if (way.ends[era] <= init) go_on(era);
+            // A new era: where it overlaps every era the clock went back
+            // before it; where it fits, the files after it may yet show that
+            // it was the first after a set-back (one that went back further
+            // than the era before began).
+            go_on(way.ends.size());
+        }
+        std::sort(next.begin(), next.end(), [](const Way& a, const Way& b) { return a.cost() < b.cost(); });
+        // Of ways that leave the eras alike, only the cheapest matters.
+        ways.clear();
+        for (Way& w : next) {
+            if (ways.size() == kWaysKept) break;
+            if (std::none_of(ways.begin(), ways.end(), [&](const Way& kept) {
+                    return kept.ends == w.ends && kept.starts == w.starts && kept.files == w.files &&
+                           kept.pinned == w.pinned;
+                }))
+                ways.push_back(std::move(w));
+        }
+        if (ways.empty() || ways.front().ends.size() > kMostErasWeighed) return eras_by_nearest_end(spans);
+    }
+    std::vector<std::size_t> era(spans.size());
+    if (spans.empty()) return era;
+    for (std::size_t s = ways.front().step, f = spans.size(); f-- > 0; s = steps[s].before) era[f] = steps[s].era;
+    return era;
+}
+
+}  // namespace
+
+bool spans_overlap(const std::vector<FileSpan>& spans) {
+    std::int64_t latest = std::numeric_limits<std::int64_t>::min();
+    for (const FileSpan& span : spans) {
+        if (!span.init) continue;
+        if (*span.init < latest) return true;
+        latest = std::max(latest, end_of(span));
+    }
+    return false;
+}
+
+std::vector<std::size_t> written_order(const std::vector<FileSpan>& spans) {
+    // The files with a stamp; one without follows the stamped file before it by name.
+    std::vector<std::size_t> stamped;
+    std::vector<std::vector<std::size_t>> followers(spans.size() + 1);  // by stamped file, the last: before any
+    for (std::size_t f = 0; f < spans.size(); ++f) {
+        if (spans[f].init) {
+            stamped.push_back(f);
+        } else {
+            followers[stamped.empty() ? spans.size() : stamped.back()].push_back(f);
+        }
+    }
+    std::vector<std::size_t> in_order = stamped;
+    const bool read_from_later_time = std::any_of(spans.begin(), spans.end(), [](const FileSpan& span) {
+        return span.init && span.first_read && *span.first_read > *span.init;
+    });
+    if (spans_overlap(spans) || read_from_later_time) {
+        std::vector<FileSpan> of_stamped;
+        for (const std::size_t f : stamped) of_stamped.push_back(spans[f]);
+        const std::vector<std::size_t> era = eras_of(of_stamped);
+        std::vector<std::size_t> by_era(stamped.size());
+        for (std::size_t i = 0; i < by_era.size(); ++i) by_era[i] = i;
+        std::stable_sort(by_era.begin(), by_era.end(), [&](std::size_t a, std::size_t b) { return era[a] < era[b]; });
+        for (std::size_t i = 0; i < by_era.size(); ++i) in_order[i] = stamped[by_era[i]];
+    }
+    std::vector<std::size_t> order(followers[spans.size()]);
+    for (const std::size_t f : in_order) {
+        order.push_back(f);
+        order.insert(order.end(), followers[f].begin(), followers[f].end());
+    }
+    return order;
+}
