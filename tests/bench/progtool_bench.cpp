@@ -324,9 +324,12 @@ double program_beyond_wait(e2e::Station& s, std::string& problem) {
     long after = line_count(s.memo);
     std::string last = last_line(s.memo);
     if (s.has_dialog()) problem = "a dialog opened during Program";
-    else if (after - before != 6 || last.rfind(expected_texts::kElapsed, 0) != 0)
-        problem = fmt("Program added %ld lines ending with \"%s\" (expected 6 ending with the elapsed time)",
+    else if (after - before != 6 || last.rfind(expected_texts::kElapsed, 0) != 0) {
+        problem = fmt("Program added %ld lines ending with \"%s\" (expected 6 ending with the elapsed time); the last "
+                      "lines:",
                       after - before, last.c_str());
+        for (long i = std::max(0L, after - 8); i < after; ++i) problem += " [" + line_at(s.memo, i) + "]";
+    }
     return t - 2000.0;
 }
 
