@@ -20,6 +20,10 @@ namespace {
 
 const char kFormClass[] = "progtool.Form";
 HICON close_glyph = nullptr;
+// The application whose controls control_proc serves, once the window is
+// built; kept here rather than read from a window (the parent of a control
+// can be changed by another program).
+Application* controls_application = nullptr;
 
 class Win32FormPeer : public FormPeer {
 public:
@@ -138,7 +142,7 @@ WNDPROC system_proc_of(HWND hwnd, const Control* control) {
 // property on every message, two requests to the server, which made each
 // message to a control cost some 0.15 ms (a line appended, a click, a paint).
 LRESULT CALLBACK control_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-    Application* owner = application_of(GetParent(hwnd));
+    Application* owner = controls_application;
     Form* form = owner ? owner->MainForm() : nullptr;
     Control* control = form ? own_control(*form, hwnd) : nullptr;
     const WNDPROC system_proc = system_proc_of(hwnd, control);
@@ -379,6 +383,7 @@ void create_native_form(Form& form, Application& application) {
     }
     // Bound last, so that no handler runs while the window is still being built.
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&application));
+    controls_application = &application;
     ansi_form_proc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&form_keys_proc)));
 }
