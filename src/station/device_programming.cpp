@@ -20,6 +20,14 @@ constexpr unsigned kCycleSettleMilliseconds = 2000;
 
 std::string with_status(const char* text, FT_STATUS status) { return text + std::to_string(status); }
 
+// The lines the run has added reach the message list and are drawn before the
+// thread blocks: the operator sees "Programming device ..." and the serial
+// number during the wait after the cycle, "Verifying ..." while the adapter is late.
+void show_before_waiting(tk::Form& form) {
+    form.show_progress();
+    platform::repaint_windows();
+}
+
 // The library takes its texts as writable pointers; hand it copies.
 struct ProgramTexts {
     std::string manufacturer = kManufacturerText;
@@ -88,6 +96,7 @@ void TForm1::BitBtn2Click(tk::Control*) {
         {"power-cycle the port", "Cycle command failed: ", true, [&] { return succeeded(FT_CyclePort(handle)); }},
         // The adapter leaves the bus and enumerates again; give it time.
         {"wait for the adapter", nullptr, false, [&] {
+             show_before_waiting(*this);
              platform::sleep_milliseconds(kCycleSettleMilliseconds);
              wait_ended = platform::steady_milliseconds();
              return true;
@@ -98,7 +107,7 @@ void TForm1::BitBtn2Click(tk::Control*) {
              return true;
          }},
         {"open it again once it is back", kOpenFailed, false,
-         [&] { return succeeded(open_when_back(open_status, wait_ended)); }},
+         [&] { return succeeded(open_when_back(open_status, wait_ended, [this] { show_before_waiting(*this); })); }},
         {"read the serial number back", kReadFailed, true, read},
         // The read succeeded, so the status shown here is always 0.
         {"compare the serial numbers", "Programming failed. SN does not match !!: ", true,

@@ -4,7 +4,8 @@
 
 #include "platform.h"
 
-FT_STATUS open_when_back(const std::function<FT_STATUS()>& open, std::uint64_t wait_ended) {
+FT_STATUS open_when_back(const std::function<FT_STATUS()>& open, std::uint64_t wait_ended,
+                         const std::function<void()>& before_wait) {
     const std::uint64_t deadline = wait_ended + kReopenDeadlineMilliseconds;
     // Attempts keep a fixed beat from the first one, so the time the calls
     // take does not add up; one that is late for its beat goes at once.
@@ -15,7 +16,7 @@ FT_STATUS open_when_back(const std::function<FT_STATUS()>& open, std::uint64_t w
         attempt_at = std::max(attempt_at + kReopenIntervalMilliseconds, now);
         if (attempt_at > deadline) break;
         // Lines added before the wait show, and an uncovered window is drawn again.
-        platform::repaint_windows();
+        before_wait();
         // This wait can last 10 s: messages other programs send are answered
         // in it (the session's end among them); the window holds back what
         // would start or close something until the run has ended.

@@ -17,6 +17,8 @@ inline constexpr std::uint64_t kReopenDeadlineMilliseconds = 10000;
 // Calls `open` at once and, while it answers FT_DEVICE_NOT_FOUND, again
 // every 250 ms (at once when an attempt took longer), as long as the attempt
 // starts within 10 s of `wait_ended` (a time of platform::steady_milliseconds).
-// The window is repainted between attempts, and messages other programs
-// send are answered while it waits for the next. Returns the last answer.
-FT_STATUS open_when_back(const std::function<FT_STATUS()>& open, std::uint64_t wait_ended);
+// `before_wait` runs before each wait for the next attempt (the window shows
+// what the run has reported), and messages other programs send are answered
+// while it waits. Returns the last answer.
+FT_STATUS open_when_back(const std::function<FT_STATUS()>& open, std::uint64_t wait_ended,
+                         const std::function<void()>& before_wait);

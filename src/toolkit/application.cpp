@@ -61,7 +61,7 @@ void Application::run_event(const NotifyEvent& handler, Control* sender) {
     } catch (const std::exception& error) {
         HandleException(error);
     }
-    if (--event_depth_ == 0 && form_) form_->apply_enabled_states();
+    if (--event_depth_ == 0 && form_) form_->show_progress();
 }
 
 void Application::click_button(Button& button) {

@@ -9,7 +9,7 @@ Control::~Control() = default;
 void Control::set_enabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    // The peer learns the state from Form::apply_enabled_states.
+    // The peer learns the state from Form::show_progress.
     if (!enabled && on_disabled) on_disabled(*this);
 }
 

@@ -55,7 +55,7 @@ public:
     int tab_order = 0;
 
     bool enabled() const { return enabled_; }
-    // The native control follows when the running event is done (Form::apply_enabled_states).
+    // The native control follows when the running event is done (Form::show_progress).
     void set_enabled(bool enabled);
     bool visible() const { return visible_; }
     virtual bool can_focus() const { return enabled_ && visible_; }
@@ -63,8 +63,10 @@ public:
     virtual bool takes_return() const { return false; }
     virtual bool is_button() const { return false; }
 
-    std::string text() const;
+    virtual std::string text() const;
     void set_text(const std::string& text);
+    // Hands what the control holds back to its native control (see Form::show_progress).
+    virtual void show_pending() {}
 
     // Sets one property read from a form description; false if the name is unknown.
     virtual bool set_property(const std::string& name, const PropertyValue& value);

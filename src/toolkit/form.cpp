@@ -83,7 +83,8 @@ void Form::frame_button(Button* button) {
     framed_ = button;
 }
 
-void Form::apply_enabled_states() {
+void Form::show_progress() {
+    for (const auto& control : controls_) control->show_pending();
     for (const auto& control : controls_)
         if (control->peer()) control->peer()->set_enabled(control->enabled());
 }

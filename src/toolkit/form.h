@@ -71,11 +71,14 @@ public:
     // the focus; what Enter does is the keyboard rules' business.
     Button* framed_button() const { return framed_; }
 
-    // Hands each control's enabled state to its native control. Enabling or
-    // disabling a native button repaints it at once, about a millisecond
-    // under Wine, and INIT disables Program and enables it again: so this
-    // runs once the outermost event is done, and before any dialog.
-    void apply_enabled_states();
+    // Hands what the handler has done so far to the native controls: the
+    // lines added to a message list, then each control's enabled state.
+    // Enabling or disabling a native button repaints it at once, about a
+    // millisecond under Wine, and INIT disables Program and enables it again;
+    // each append makes Wine's edit control walk all its lines. So this runs
+    // once the outermost event is done, before any dialog, and before a
+    // handler waits (which repaints the window then).
+    void show_progress();
 
     // Asks the window to close; nothing objects, and on_close runs.
     void Close();

@@ -124,6 +124,7 @@ fs::path env_path(const char* name) {
 
 int reps = 5;
 int start_reps = 9;
+double sleep_2000_ms = 0;  // Sleep(2000) here: the floor of a Program run
 
 // ---- the message list from outside ------------------------------------------
 
@@ -302,12 +303,16 @@ void bench_start_up(const fs::path& minimal_exe) {
     row("Start to responsive window: minimal_window.exe", describe(sm, "ms", 0), "(yardstick)", "-");
     row("Start to responsive window: the same with the station's manifest", describe(ss, "ms", 0), "-", "-");
     row("Start to responsive window: progtool.exe", describe(sp, "ms", 0), "-", "-");
-    row("Start-up ratio progtool / minimal (medians)",
+    // The station must carry the manifest (common controls 6): the window
+    // with the same manifest is the yardstick, the one without it context.
+    const double styled_ratio = sp.median / ss.median;
+    row("Start-up ratio progtool / minimal with the station's manifest (medians)",
+        fmt("%.3f (ratio of the fastest starts %.3f)", styled_ratio, sp.min / ss.min), "<= 1.05",
+        met(styled_ratio <= 1.05));
+    row("Start-up ratio progtool / minimal without a manifest (medians)",
         fmt("%.3f (ratio of the fastest starts %.3f; per pair: min %.3f, max %.3f)", ratio, sp.min / sm.min, sr.min,
             sr.max),
-        "<= 1.2", met(ratio <= 1.2));
-    row("Start-up ratio progtool / minimal with the station's manifest (medians)",
-        fmt("%.3f", sp.median / ss.median), "-", "-");
+        "-", "-");
 }
 
 // ---- 2., 4. and 6.: Program runs, the long list, memory ---------------------
@@ -319,9 +324,12 @@ double program_beyond_wait(e2e::Station& s, std::string& problem) {
     long after = line_count(s.memo);
     std::string last = last_line(s.memo);
     if (s.has_dialog()) problem = "a dialog opened during Program";
-    else if (after - before != 6 || last.rfind(expected_texts::kElapsed, 0) != 0)
-        problem = fmt("Program added %ld lines ending with \"%s\" (expected 6 ending with the elapsed time)",
+    else if (after - before != 6 || last.rfind(expected_texts::kElapsed, 0) != 0) {
+        problem = fmt("Program added %ld lines ending with \"%s\" (expected 6 ending with the elapsed time); the last "
+                      "lines:",
                       after - before, last.c_str());
+        for (long i = std::max(0L, after - 8); i < after; ++i) problem += " [" + line_at(s.memo, i) + "]";
+    }
     return t - 2000.0;
 }
 
@@ -424,14 +432,16 @@ void bench_program_and_long_list(long small_lines, long big_lines) {
     close_station(s);
 
     std::string note = problem.empty() ? "" : " [" + problem + "]";
-    row("Program run beyond its 2000 ms wait (start-up list, simulated library)", describe(fresh) + note, "<= 20 ms",
-        fresh.n ? met(fresh.median <= 20.0) : "-");
+    row("Program run beyond its 2000 ms wait (start-up list, simulated library)", describe(fresh) + note, "<= 5 ms",
+        fresh.n ? met(fresh.median <= 5.0) : "-");
+    row("Sleep(2000) in the benchmark's own process (what the wait alone takes beyond 2000 ms)",
+        fmt("%+.1f ms", sleep_2000_ms - 2000.0), "-", "-");
     row(fmt("Program run beyond 2000 ms, %ld lines", small_lines), describe(small), "-", "-");
     row(fmt("Program run beyond 2000 ms, %ld lines", big_lines), describe(big) + (fill_big.empty() ? "" : " [" + fill_big + "]"), "-", "-");
     if (small.n && big.n) {
         double d = big.median - small.median;
         row(fmt("Program run: %ld lines minus %ld lines (medians)", big_lines, small_lines), fmt("%+.1f ms", d),
-            "<= 50 ms", met(d <= 50.0));
+            "<= 15 ms", met(d <= 15.0));
     }
     row(fmt("Message list holds all %ld lines after the fill", big_lines),
         fill_big.empty() ? fmt("yes (EM_GETLINECOUNT %ld after the fill, %ld after the runs)", big_lines, final_lines)
@@ -504,8 +514,8 @@ void bench_init_127() {
     say("for comparison: the file work of an INIT that finds its port, done here in the same Wine: " +
         describe(log_open_cost(s.dir())));
     row("INIT click with 127 devices (FT-X last)",
-        describe(st, "ms", 2) + (right ? "" : " [unexpected result: \"" + line + "\"]"), "<= 5 ms",
-        met(st.median <= 5.0));
+        describe(st, "ms", 2) + (right ? "" : " [unexpected result: \"" + line + "\"]"), "<= 1 ms",
+        met(st.median <= 1.0));
 }
 
 // ---- 4. cost of one append -----------------------------------------------------
@@ -536,7 +546,7 @@ AppendTimes direct_appends(HWND memo, int n) {
 }
 
 void bench_append_cost(long small_lines, long big_lines) {
-    say("-- cost of one append (INIT that finds no device: 2 lines)");
+    say("-- cost of an append (INIT that finds no device: its 2 lines in one append)");
     e2e::StationOptions o;
     o.scenario = "# no adapter attached\n";
     o.env = {{L"FTSIM_TRACE", L""}};
@@ -579,16 +589,16 @@ void bench_append_cost(long small_lines, long big_lines) {
 
     say(fmt("WM_NULL round trip to the window: %s (each message sent from here costs about that on top)",
             describe(rt, "ms", 3).c_str()));
-    // INIT without a device appends two lines; the rest of its work (two list
-    // calls into the library, disabling Program) does not depend on the list.
+    // INIT without a device appends its two lines at once; the rest of its
+    // work (two list calls into the library, disabling Program) does not
+    // depend on the list.
     const Level& base = levels.front();
     for (const Level& l : levels) {
         std::string growth =
             &l == &base ? std::string()
-                        : fmt("; %+.2f ms per append against the start-up list", (l.init.median - base.init.median) / 2);
-        row("One append (INIT without device: 2 lines), " + l.name,
-            fmt("<= %.2f ms per append (INIT %s)", l.init.median / 2, describe(l.init, "ms", 2).c_str()) + growth,
-            "-", "-");
+                        : fmt("; %+.2f ms against the start-up list", l.init.median - base.init.median);
+        row("INIT without device (its 2 lines in one append), " + l.name, describe(l.init, "ms", 2) + growth, "-",
+            "-");
     }
     if (!f1.empty() || !f2.empty()) row("Fill for the append figures", "incomplete: " + f1 + " " + f2, "-", "-");
 }
@@ -696,7 +706,8 @@ int main() {
     {
         double t0 = now_ms();
         Sleep(2000);
-        say(fmt("Sleep(2000) in this process took %.1f ms", now_ms() - t0));
+        sleep_2000_ms = now_ms() - t0;
+        say(fmt("Sleep(2000) in this process took %.1f ms", sleep_2000_ms));
     }
 
     part("start", "Start to responsive window", [&] { bench_start_up(minimal); });

@@ -143,6 +143,23 @@ TEST(Program, AfterAClickOnProgramEachEnterProgramsTheNextAdapter) {
                                     record("FT000002", serials[1]) + record("FT000003", serials[2]));
 }
 
+TEST(Program, DrawsItsLinesBeforeTheWaitAfterTheCycle) {
+    // The operator sees "Programming device ..." and the new serial number
+    // while the station waits 2000 ms for the adapter, not only after it.
+    Station st(one_device(0x121, "serial=\"FT000001\""));
+    ASSERT_STARTED(st);
+    st.init();
+    const ui::Picture before = ui::capture(st.memo);
+    ui::click_async(st.program_btn);
+    Sleep(1000);  // well inside the wait, which starts some milliseconds after the click
+    const ui::Picture during = ui::capture(st.memo);
+    st.settle();
+    ASSERT_EQ(added_lines(st.lines()).size(), 7u) << show(st.lines());
+    if (before.pixels.empty() || during.pixels.empty())
+        GTEST_SKIP() << "the message list cannot be read back here";
+    EXPECT_TRUE(during.pixels != before.pixels) << "the run's first lines were not drawn before the wait";
+}
+
 TEST(Program, LocationWithTheTopBitSetReachesTheAdapter) {
     // 2147483937 = 0x80000121: the box's text must come back as the same 32
     // bits, handed to the driver zero-extended.

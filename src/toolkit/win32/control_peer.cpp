@@ -19,7 +19,13 @@ void Win32ControlPeer::append_text(const std::string& text) {
     // edit convert its whole text first. Our single-byte texts have the same
     // length in both.
     LRESULT end = SendMessageW(hwnd_, WM_GETTEXTLENGTH, 0, 0);
-    SendMessageA(hwnd_, EM_SETSEL, static_cast<WPARAM>(end), end);
+    // The caret stays at the end after each append; moving it there again
+    // costs Wine's edit a walk over its lines, so only when the operator has
+    // put it or a selection elsewhere.
+    DWORD from = 0, to = 0;
+    SendMessageW(hwnd_, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    if (static_cast<LRESULT>(from) != end || static_cast<LRESULT>(to) != end)
+        SendMessageA(hwnd_, EM_SETSEL, static_cast<WPARAM>(end), end);
     SendMessageA(hwnd_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 

@@ -13,6 +13,9 @@ public:
     Win32ControlPeer(const Win32ControlPeer&) = delete;
     Win32ControlPeer& operator=(const Win32ControlPeer&) = delete;
     HWND hwnd() const { return hwnd_; }
+    // The system's window procedure that the toolkit's own stands in front of.
+    WNDPROC system_proc() const { return system_proc_; }
+    void set_system_proc(WNDPROC proc) { system_proc_ = proc; }
 
     std::string text() const override;
     void set_text(const std::string& text) override;
@@ -23,6 +26,7 @@ public:
 
 private:
     HWND hwnd_;
+    WNDPROC system_proc_ = nullptr;
 };
 
 }  // namespace tk::win32

@@ -20,6 +20,10 @@ namespace {
 
 const char kFormClass[] = "progtool.Form";
 HICON close_glyph = nullptr;
+// The application whose controls control_proc serves, once the window is
+// built; kept here rather than read from a window (the parent of a control
+// can be changed by another program).
+Application* controls_application = nullptr;
 
 class Win32FormPeer : public FormPeer {
 public:
@@ -123,14 +127,28 @@ bool handled_syschar(Application& application, WPARAM character) {
     return application.keyboard().accelerator(static_cast<std::uint32_t>(character)) || character > 0x7F;
 }
 
-// Every control's window passes its keys and focus changes to the toolkit first.
-LRESULT CALLBACK control_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR data) {
-    auto& application = *reinterpret_cast<Application*>(data);
-    if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, control_proc, 0);
-    Form* form = application.MainForm();
+// The system's procedure behind a control's window: the one that was in
+// place when the control was bound, else (the control already gone, its
+// window being destroyed) its class's.
+WNDPROC system_proc_of(HWND hwnd, const Control* control) {
+    auto* peer = control ? dynamic_cast<const Win32ControlPeer*>(control->peer()) : nullptr;
+    if (peer && peer->system_proc()) return peer->system_proc();
+    return reinterpret_cast<WNDPROC>(GetClassLongPtrW(hwnd, GCLP_WNDPROC));
+}
+
+// Every control's window passes its keys and focus changes to the toolkit
+// first. Put in front of the system's procedure by hand, not with the common
+// controls' SetWindowSubclass: under Wine that looks up its chain in a window
+// property on every message, two requests to the server, which made each
+// message to a control cost some 0.15 ms (a line appended, a click, a paint).
+LRESULT CALLBACK control_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    Application* owner = controls_application;
+    Form* form = owner ? owner->MainForm() : nullptr;
     Control* control = form ? own_control(*form, hwnd) : nullptr;
-    if (!control) return DefSubclassProc(hwnd, message, wparam, lparam);
+    const WNDPROC system_proc = system_proc_of(hwnd, control);
+    if (!control) return CallWindowProcW(system_proc, hwnd, message, wparam, lparam);
     if (kept_from_busy_form(*form, hwnd, message, wparam, lparam)) return 0;
+    Application& application = *owner;
     return guarded(application, [&]() -> LRESULT {
         switch (message) {
         case WM_KEYDOWN:
@@ -154,7 +172,7 @@ LRESULT CALLBACK control_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
         default:
             break;
         }
-        return DefSubclassProc(hwnd, message, wparam, lparam);
+        return CallWindowProcW(system_proc, hwnd, message, wparam, lparam);
     });
 }
 
@@ -263,16 +281,19 @@ HWND create_child(const CreateArgs& args) {
     return hwnd;
 }
 
-void bind_control(HWND hwnd, Control& control, Application& application) {
-    control.attach_peer(std::make_unique<Win32ControlPeer>(hwnd));  // first: messages find the control by it
-    SetWindowSubclass(hwnd, control_proc, 0, reinterpret_cast<DWORD_PTR>(&application));
+void bind_control(HWND hwnd, Control& control) {
+    auto peer = std::make_unique<Win32ControlPeer>(hwnd);
+    Win32ControlPeer& bound = *peer;
+    control.attach_peer(std::move(peer));  // first: messages find the control by it
+    bound.set_system_proc(reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&control_proc))));
 }
 
 DWORD common_style(const Control& control) {
     return WS_TABSTOP | (control.enabled() ? 0 : WS_DISABLED) | (control.visible() ? WS_VISIBLE : 0);
 }
 
-void create_memo(Memo& memo, HWND parent, HFONT font, Application& application) {
+void create_memo(Memo& memo, HWND parent, HFONT font) {
     CreateArgs args;
     args.window_class = "EDIT";
     // Automatic vertical scrolling: without it the control refuses text beyond its visible lines.
@@ -286,10 +307,10 @@ void create_memo(Memo& memo, HWND parent, HFONT font, Application& application) 
     HWND hwnd = create_child(args);
     SendMessageA(hwnd, EM_SETLIMITTEXT, 0, 0);  // a whole shift's lines, not 30,000 characters
     SetWindowTextA(hwnd, initial.c_str());
-    bind_control(hwnd, memo, application);
+    bind_control(hwnd, memo);
 }
 
-void create_button(Button& button, HWND parent, HFONT font, Application& application) {
+void create_button(Button& button, HWND parent, HFONT font) {
     CreateArgs args;
     args.window_class = "BUTTON";
     args.style = common_style(button) | (button.is_default() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
@@ -300,10 +321,10 @@ void create_button(Button& button, HWND parent, HFONT font, Application& applica
     HWND hwnd = create_child(args);
     if (button.has_close_glyph() && close_glyph)
         SendMessageA(hwnd, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(close_glyph));
-    bind_control(hwnd, button, application);
+    bind_control(hwnd, button);
 }
 
-void create_labeled_edit(LabeledEdit& edit, HWND parent, HFONT font, Application& application) {
+void create_labeled_edit(LabeledEdit& edit, HWND parent, HFONT font) {
     CreateArgs label;
     label.window_class = "STATIC";
     label.style = SS_LEFT | SS_NOPREFIX | (edit.visible() ? WS_VISIBLE : 0);
@@ -321,7 +342,7 @@ void create_labeled_edit(LabeledEdit& edit, HWND parent, HFONT font, Application
     box.text = edit.text();
     box.parent = parent;
     box.font = font;
-    bind_control(create_child(box), edit, application);
+    bind_control(create_child(box), edit);
 }
 
 }  // namespace
@@ -356,12 +377,13 @@ void create_native_form(Form& form, Application& application) {
     form.attach_peer(std::make_unique<Win32FormPeer>(hwnd, font));
 
     for (Control* control : form.tab_order()) {
-        if (auto* memo = dynamic_cast<Memo*>(control)) create_memo(*memo, hwnd, font, application);
-        else if (auto* button = dynamic_cast<Button*>(control)) create_button(*button, hwnd, font, application);
-        else if (auto* edit = dynamic_cast<LabeledEdit*>(control)) create_labeled_edit(*edit, hwnd, font, application);
+        if (auto* memo = dynamic_cast<Memo*>(control)) create_memo(*memo, hwnd, font);
+        else if (auto* button = dynamic_cast<Button*>(control)) create_button(*button, hwnd, font);
+        else if (auto* edit = dynamic_cast<LabeledEdit*>(control)) create_labeled_edit(*edit, hwnd, font);
     }
     // Bound last, so that no handler runs while the window is still being built.
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&application));
+    controls_application = &application;
     ansi_form_proc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&form_keys_proc)));
 }

@@ -55,7 +55,7 @@ void Win32WidgetSet::terminate() { PostQuitMessage(0); }
 int Win32WidgetSet::error_box(const std::string& caption, const std::string& text, DialogButtons buttons) {
     UINT flags = MB_TASKMODAL | MB_ICONERROR;
     flags |= buttons == DialogButtons::OKCancel ? MB_OKCANCEL | MB_DEFBUTTON1 : MB_OK;
-    if (main_form_) main_form_->apply_enabled_states();  // what the handler has done so far
+    if (main_form_) main_form_->show_progress();  // what the handler has done so far
     int answer = MessageBoxA(main_window_, text.c_str(), caption.c_str(), flags);
     return answer == IDOK ? mrOk : mrCancel;
 }

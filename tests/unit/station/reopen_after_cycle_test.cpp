@@ -23,7 +23,7 @@ protected:
                 fake_clock::advance_milliseconds(cost);
                 return answers[std::min(attempts.size(), answers.size()) - 1];
             },
-            wait_ended);
+            wait_ended, [] {});
     }
     std::vector<std::uint64_t> attempts;  // ms after the wait ended
 };

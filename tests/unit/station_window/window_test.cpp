@@ -228,7 +228,7 @@ TEST_F(WindowTest, CloseButtonAndEnterOnCloseEndTheApplication) {
 TEST_F(WindowTest, ErrorFromAHandlerShowsTheStandardDialog) {
     form->LocEdit->set_text("abc");
     form->BitBtn2->set_enabled(true);
-    form->apply_enabled_states();  // as after the event that enabled it: the mouse finds it enabled
+    form->show_progress();  // as after the event that enabled it: the mouse finds it enabled
     widgets.answer_dialogs({tk::mrOk});
     program();
     ASSERT_EQ(widgets.dialogs().size(), 1u);
@@ -246,6 +246,26 @@ TEST_F(WindowTest, ErrorFromAHandlerShowsTheStandardDialog) {
     widgets.answer_dialogs({tk::mrCancel});
     program();
     EXPECT_EQ(widgets.halted_with(), 0);
+}
+
+TEST_F(WindowTest, AHandlersLinesReachTheNativeListTogetherWhenItEnds) {
+    const std::string native_before = form->Memo1->peer()->text();
+    int appends = 0;  // the native box reports each change
+    form->Memo1->on_change = [&](tk::Control*) { ++appends; };
+    application->run_event(
+        [&](tk::Control*) {
+            form->Memo1->add_line("");
+            form->Memo1->add_line("Programming device ...");
+            EXPECT_EQ(form->Memo1->peer()->text(), native_before);
+            EXPECT_EQ(lines().back(), "Programming device ...") << "the list holds them already";
+            form->show_progress();  // as before a wait
+            EXPECT_EQ(form->Memo1->peer()->text(), native_before + "\r\n\r\nProgramming device ...");
+            form->Memo1->add_line("Verifying ...");
+        },
+        nullptr);
+    EXPECT_EQ(form->Memo1->peer()->text(), native_before + "\r\n\r\nProgramming device ...\r\nVerifying ...");
+    EXPECT_EQ(appends, 2);
+    EXPECT_EQ(lines().size(), kInitialLines.size() + 3);
 }
 
 TEST(ExceptionDialogText, AddsAFullStopOnlyWhereOneIsMissing) {
