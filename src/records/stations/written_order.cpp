@@ -19,7 +19,8 @@ struct Way {
     std::size_t out_of_order = 0;      // pairs of files written against the order of their names
     std::int64_t gaps = 0;             // seconds between each file and the one before on its era
     std::size_t step = 0;              // where in `steps` the last file's choice is
-    std::map<std::size_t, std::size_t> pinned;  // the era of each file a later one must be written before
+    std::vector<std::size_t> lasts;    // its last file, by name
+    std::map<std::size_t, std::size_t> pinned;  // the era of each file a later one must be written after
     // How far the clock went back in all, from each era's end to the next one's start.
     std::int64_t set_back() const {
         std::int64_t back = 0;
@@ -59,7 +60,6 @@ std::vector<std::size_t> eras_by_nearest_end(const std::vector<FileSpan>& spans)
     return era;
 }
 
-// The era of each file (in the order given), by the cheapest way.
 // For each file whose first run read a number later than its own INIT, the
 // file after it by name that ended last before that number (its last run
 // failed, and wrote it): written before it. A file whose span holds the
@@ -77,32 +77,44 @@ std::map<std::size_t, std::size_t> read_after(const std::vector<FileSpan>& spans
     return after;
 }
 
+// The era of each file (in the order given), by the cheapest way.
 std::vector<std::size_t> eras_of(const std::vector<FileSpan>& spans) {
+    // A file a run read the time of is weighed right before that run's file,
+    // which then can only go on a later era than it.
     const std::map<std::size_t, std::size_t> read_after_file = read_after(spans);
-    std::set<std::size_t> read_later;
-    for (const auto& [written_before, reader] : read_after_file) read_later.insert(reader);
+    std::map<std::size_t, std::size_t> writer_of;  // the reading file -> the file written before it
+    for (const auto& [writer, reader] : read_after_file) writer_of[reader] = writer;
+    std::vector<std::size_t> sequence;
+    for (std::size_t f = 0; f < spans.size(); ++f) {
+        if (writer_of.count(f) == 0) sequence.push_back(f);
+        if (const auto reader = read_after_file.find(f); reader != read_after_file.end()) sequence.push_back(reader->second);
+    }
     std::vector<Step> steps;
     std::vector<Way> ways{Way{}};
     constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-    for (std::size_t f = 0; f < spans.size(); ++f) {
+    for (std::size_t k = 0; k < sequence.size(); ++k) {
+        const std::size_t f = sequence[k];
         const std::int64_t init = *spans[f].init, end = end_of(spans[f]);
+        const auto writer = writer_of.find(f);
         std::vector<Way> next;
         for (const Way& way : ways) {
-            const std::size_t before = f == 0 ? kNone : way.step;
+            const std::size_t before = k == 0 ? kNone : way.step;
             auto go_on = [&](std::size_t era) {
-                // A file a run read the time of before it is on an earlier era than that run's.
-                if (const auto reader = read_after_file.find(f); reader != read_after_file.end())
-                    if (const auto pin = way.pinned.find(reader->second); pin != way.pinned.end() && era >= pin->second)
-                        return;
+                // After the era of the file it read the time of, and after
+                // the files of its era by name.
+                if (writer != writer_of.end() && era <= way.pinned.at(writer->second)) return;
+                if (era < way.lasts.size() && way.lasts[era] > f) return;
                 Way w = way;
-                if (read_later.count(f) > 0) w.pinned[f] = era;
+                if (read_after_file.count(f) > 0) w.pinned[f] = era;
                 if (era == w.ends.size()) {
                     w.starts.push_back(init);
                     w.ends.push_back(end);
                     w.files.push_back(0);
+                    w.lasts.push_back(f);
                 } else {
                     w.gaps += init - w.ends[era];
                     w.ends[era] = end;
+                    w.lasts[era] = f;
                 }
                 // Every file already on a later era comes before this one by name.
                 for (std::size_t later = era + 1; later < w.files.size(); ++later) w.out_of_order += w.files[later];
@@ -126,7 +138,7 @@ std::vector<std::size_t> eras_of(const std::vector<FileSpan>& spans) {
             if (ways.size() == kWaysKept) break;
             if (std::none_of(ways.begin(), ways.end(), [&](const Way& kept) {
                     return kept.ends == w.ends && kept.starts == w.starts && kept.files == w.files &&
-                           kept.pinned == w.pinned;
+                           kept.lasts == w.lasts && kept.pinned == w.pinned;
                 }))
                 ways.push_back(std::move(w));
         }
@@ -134,7 +146,8 @@ std::vector<std::size_t> eras_of(const std::vector<FileSpan>& spans) {
     }
     std::vector<std::size_t> era(spans.size());
     if (spans.empty()) return era;
-    for (std::size_t s = ways.front().step, f = spans.size(); f-- > 0; s = steps[s].before) era[f] = steps[s].era;
+    std::size_t at = ways.front().step;
+    for (std::size_t k = sequence.size(); k-- > 0; at = steps[at].before) era[sequence[k]] = steps[at].era;
     return era;
 }
 

@@ -22,8 +22,8 @@ struct FileSpan {
     std::optional<std::int64_t> first_read;
 };
 
-// Whether a file (by name) begins inside the span of a file before it: else
-// the order of names is the order written.
+// Whether a file (by name) begins inside the span of a file before it: two
+// station programs' files, or a clock set back.
 bool spans_overlap(const std::vector<FileSpan>& spans);
 
 // SPANS in the order of the files' names; the indexes into it in the order
@@ -38,8 +38,8 @@ bool spans_overlap(const std::vector<FileSpan>& spans);
 // A file whose first run read a number later than its own INIT, from the
 // time of a file after it by name, is written after that file (a set-back
 // between a failed write and its retry, where the spans alone may not
-// overlap). Past a few eras (a clock that starts at the same hour at every boot) each
-// file goes on the era whose last file ended nearest before it. Files that
-// overlap nothing stay in the order of names; a file without a stamp stays
-// after the file before it by name.
+// overlap). Past a few eras (a clock that starts at the same hour at every
+// boot) each file goes on the era whose last file ended nearest before it.
+// Files that overlap nothing and read no later time stay in the order of
+// names; a file without a stamp stays after the file before it by name.
 std::vector<std::size_t> written_order(const std::vector<FileSpan>& spans);
