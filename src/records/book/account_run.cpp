@@ -16,9 +16,13 @@ std::size_t filter_bit(const std::string& serial) {
 
 // A next count earlier than the run's earliest (the station's next INIT
 // after its clock was set back) says nothing of how late the run's write
-// was: that stays unbounded.
+// was on the clock before: the account bounds it by the station's files.
 void bound(AccountRun& run, std::optional<std::int64_t> latest, bool given) {
-    if (latest && (!run.earliest || *latest >= *run.earliest)) run.latest = *latest, run.latest_given = given;
+    if (latest && run.earliest && *latest < *run.earliest) {
+        run.set_back_after = true;
+        return;
+    }
+    if (latest) run.latest = *latest, run.latest_given = given;
 }
 
 }  // namespace
@@ -90,6 +94,7 @@ void RunTracker::add(std::size_t station, const AdapterRecord& record) {
     run.earliest = s.last_given ? std::optional<std::int64_t>(std::int64_t{*s.last_given} + 1) : s.init_count;
     run.latest = kNoLaterCount;
     run.latest_given = false;
+    run.set_back_after = false;
     run.wrote_nothing = false;
     // Kept for the next run only behind a failed one: millions of runs pass here.
     if (record.new_serial.empty()) s.last_old_serial = record.old_serial;

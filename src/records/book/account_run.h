@@ -40,6 +40,8 @@ struct AccountRun {
     // LATEST is a later run's "New SN": that run's adapter was swapped in
     // after this run, a second later at least, unless it read this run's write.
     bool latest_given = false;
+    // Its station's clock was set back before the next count that would end it.
+    bool set_back_after = false;
     std::string old_serial;  // as the log holds it, when asked for (the lookup's chains start with it)
     // Failed, and its station's next run read the same old serial number:
     // Enter pressed again on an adapter this run did not change.

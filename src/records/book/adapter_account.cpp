@@ -54,6 +54,8 @@ void AdapterAccount::add_file(std::size_t station, std::optional<std::int64_t> i
         programmed_again_.resize(station + 1);
     }
     if (init_count) spans_[station].widen(*init_count);
+    if (station_inits_.size() <= station) station_inits_.resize(station + 1);
+    if (init_count) station_inits_[station].push_back(*init_count);
 }
 
 void AdapterAccount::note_given(std::size_t station, std::uint32_t count) { spans_[station].widen(count); }
@@ -64,12 +66,13 @@ AdapterAccount::FailedRun AdapterAccount::failed_run(const AccountRun& run) {
     auto count = [](std::int64_t seconds) {
         return static_cast<std::uint32_t>(std::clamp<std::int64_t>(seconds, 0, std::numeric_limits<std::uint32_t>::max()));
     };
-    // A span that ends before it begins had its clock set back: it ends nowhere.
     // Read elsewhere, its write came before the next adapter's "New SN" of its station.
     // (It may then write nothing another run read.)
     std::int64_t latest = run.latest_given ? run.latest - 1 : run.latest;
     if (run.latest < *run.earliest) latest = kNoLaterCount;
-    return FailedRun{run.place, run.station, count(*run.earliest), count(latest)};
+    // Set back before its next count: bounded once every file of its station is known.
+    if (run.set_back_after && run.latest == kNoLaterCount) return FailedRun{run.place, run.station, count(*run.earliest), kBoundByFiles};
+    return FailedRun{run.place, run.station, count(*run.earliest), std::min(count(latest), kBoundByFiles - 1)};
 }
 
 void AdapterAccount::add_failed(const AccountRun& run) {
@@ -149,6 +152,17 @@ std::vector<AdapterAccount::FailedRun> AdapterAccount::possible_writers() {
     failed.erase(std::remove_if(failed.begin(), failed.end(),
                                 [&](const FailedRun& f) { return wrote_nothing_.count(place_key(f.place)) > 0; }),
                  failed.end());
+    // A run whose station's clock went back before its next count wrote, on
+    // the clock before, a number earlier than the first of the station's
+    // INITs after it (in time, not in the order written); none: no end.
+    for (std::vector<std::int64_t>& inits : station_inits_) std::sort(inits.begin(), inits.end());
+    for (FailedRun& f : failed) {
+        if (f.latest != kBoundByFiles) continue;
+        const std::vector<std::int64_t>& inits = station_inits_[f.station];
+        const auto next = std::upper_bound(inits.begin(), inits.end(), std::int64_t{f.earliest});
+        f.latest = next == inits.end() ? std::numeric_limits<std::uint32_t>::max()
+                                       : static_cast<std::uint32_t>(std::clamp<std::int64_t>(*next, 0, kBoundByFiles - 1));
+    }
     std::sort(failed.begin(), failed.end(), [](const FailedRun& a, const FailedRun& b) { return a.earliest < b.earliest; });
     return failed;
 }

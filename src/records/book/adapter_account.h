@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -192,7 +193,9 @@ private:
         std::uint32_t earliest = 0;  // counts, as serial numbers carry them
         std::uint32_t latest = 0;
     };
+    static constexpr std::uint32_t kBoundByFiles = std::numeric_limits<std::uint32_t>::max() - 1;
     static FailedRun failed_run(const AccountRun& run);
+    std::vector<std::vector<std::int64_t>> station_inits_;  // every file's INIT, by station
     std::vector<FailedRun> possible_writers();
     std::vector<FailedRun> failed_only_;
     std::unordered_set<std::uint64_t> wrote_nothing_;

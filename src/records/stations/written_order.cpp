@@ -42,6 +42,8 @@ constexpr std::size_t kWaysKept = 64;
 // at the same hour at every boot, its battery flat): each file simply goes
 // on the era whose last file ended nearest before its INIT.
 constexpr std::size_t kMostErasWeighed = 8;
+// A retry after an INIT reads the failed run's write within minutes of it.
+constexpr std::int64_t kRetryAfterInit = 10 * 60;
 
 std::vector<std::size_t> eras_by_nearest_end(const std::vector<FileSpan>& spans) {
     std::vector<std::int64_t> ends;
@@ -84,10 +86,29 @@ std::vector<std::size_t> eras_of(const std::vector<FileSpan>& spans) {
     const std::map<std::size_t, std::size_t> read_after_file = read_after(spans);
     std::map<std::size_t, std::size_t> writer_of;  // the reading file -> the file written before it
     for (const auto& [writer, reader] : read_after_file) writer_of[reader] = writer;
+    // The files right after such a reading file by name whose first run read
+    // a number of the minutes after the file before ended, before their own
+    // INIT (a retry after an INIT), go with it: its era went on with them.
+    std::map<std::size_t, std::vector<std::size_t>> carried;  // reading file -> its followers
+    std::set<std::size_t> carried_along;
+    for (const auto& [reader, writer] : writer_of) {
+        for (std::size_t prev = reader, h = reader + 1; h < writer && writer_of.count(h) == 0 && read_after_file.count(h) == 0;
+             prev = h++) {
+            const auto& read = spans[h].first_read;
+            if (!read || *spans[h].init < end_of(spans[prev]) || *read < end_of(spans[prev]) || *read > *spans[h].init ||
+                *read - end_of(spans[prev]) > kRetryAfterInit)
+                break;
+            carried[reader].push_back(h);
+            carried_along.insert(h);
+        }
+    }
     std::vector<std::size_t> sequence;
     for (std::size_t f = 0; f < spans.size(); ++f) {
-        if (writer_of.count(f) == 0) sequence.push_back(f);
-        if (const auto reader = read_after_file.find(f); reader != read_after_file.end()) sequence.push_back(reader->second);
+        if (writer_of.count(f) == 0 && carried_along.count(f) == 0) sequence.push_back(f);
+        if (const auto reader = read_after_file.find(f); reader != read_after_file.end()) {
+            sequence.push_back(reader->second);
+            for (const std::size_t h : carried[reader->second]) sequence.push_back(h);
+        }
     }
     std::vector<Step> steps;
     std::vector<Way> ways{Way{}};

@@ -39,6 +39,10 @@ TEST(WrittenOrder, FilesGoBackIntoAnotherClocksSpanOnlyWhereTheyOverlap) {
          {s(0, 100), s(10, 120, 150), s(110, 112), s(130, 200)}, {0, 2, 1, 3}},
         {"a number read of its own file's time or a file before it by name orders nothing",
          {s(0, 50), s(100, 150, 120), s(200, 250, 140)}, {0, 1, 2}},
+        {"a short run after a set-back goes on in the next file by name, whose retry read its failed write at once",
+         {s(-100000, -90000), s(0, 110, 8000), s(115, 200, 112), s(7000, 7900)}, {0, 3, 1, 2}},
+        {"a file of the clock before whose first read is hours after that run is not carried with it",
+         {s(-100000, -90000), s(0, 600, 8000), s(7000, 7500, 6990), s(7600, 7900)}, {0, 2, 3, 1}},
         {"set back further than the era before began: its files sort first, and are written last",
          {s(-1000, -900), s(50, 500), s(100, 150), s(160, 200)}, {0, 2, 3, 1}},
     };
