@@ -91,8 +91,21 @@ const AccountRun* AdapterAccount::run_at(const RunPlace& place) const {
     return context == context_.end() ? nullptr : &context->second;
 }
 
+// A chain starts with the run's old serial number as the log holds it; the
+// summary keeps none (millions of runs), a lookup reads it back.
+const std::string& AdapterAccount::old_serial_of(const AccountRun& run) const {
+    if (run.old_serial.empty())
+        if (const auto known = old_serials_.find(place_key(run.place)); known != old_serials_.end()) return known->second;
+    if (run.old_serial.empty()) missing_.push_back(SerialSource{true, 0, run.place.file, run.place.line});
+    return run.old_serial;
+}
+
 void AdapterAccount::add_context(AccountRun run) {
-    if (run_at(run.place)) return;
+    if (const AccountRun* known = run_at(run.place)) {
+        if (known->old_serial.empty() && !run.old_serial.empty())
+            old_serials_.emplace(place_key(run.place), std::move(run.old_serial));
+        return;
+    }
     if (run.given) context_given_[place_key(*run.given)] = place_key(run.place);
     context_.emplace(place_key(run.place), std::move(run));
 }
@@ -531,7 +544,7 @@ void AdapterAccount::extend(std::vector<Reading>& done, Reading reading, const S
 void AdapterAccount::extend_back(std::vector<Reading>& out, Reading tail, const AccountRun& run, int depth) const {
     const auto link = link_of_reader_.find(place_key(run.place));
     if (link == link_of_reader_.end() || depth >= kDeepestChain) {
-        tail.first = run.old_serial;
+        tail.first = old_serial_of(run);
         out.push_back(std::move(tail));
         return;
     }
@@ -571,12 +584,12 @@ std::vector<Reading> AdapterAccount::readings(const std::vector<SerialSource>& f
         if (!run) continue;
         for (const SerialSource& next : outputs_of(*run)) {
             Reading r;
-            r.first = run->old_serial;
+            r.first = old_serial_of(*run);
             extend(started, r, next, 0);
         }
     }
     if (started.empty() && !from_read.empty() && all.empty()) {
-        if (const AccountRun* run = run_at(from_read.front())) started.push_back(Reading{run->old_serial, {}, {}});
+        if (const AccountRun* run = run_at(from_read.front())) started.push_back(Reading{old_serial_of(*run), {}, {}});
     }
     all.insert(all.end(), started.begin(), started.end());
     // One reading once, however it was reached.

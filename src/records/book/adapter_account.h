@@ -165,6 +165,7 @@ private:
     };
     const AccountRun* previous_of(const AccountRun& run) const;
     const AccountRun* producer_of(const SerialSource& source) const;
+    const std::string& old_serial_of(const AccountRun& run) const;
     std::optional<SerialSource> output_of(const AccountRun& run) const;
     std::vector<SerialSource> outputs_of(const AccountRun& run) const;
     const std::vector<SerialUse>& carried_before(const AccountRun& run) const;
@@ -186,6 +187,7 @@ private:
     std::map<std::uint64_t, AccountRun> context_;               // by place
     std::unordered_map<std::uint64_t, std::uint64_t> context_given_;  // "New SN" place -> place
     mutable std::vector<SerialSource> missing_;
+    std::unordered_map<std::uint64_t, std::string> old_serials_;  // read back for runs kept without theirs
     // A failed run as a possible writer elsewhere: 20 bytes, for a year of a line's.
     struct FailedRun {
         RunPlace place;

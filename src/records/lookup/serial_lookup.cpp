@@ -9,11 +9,16 @@
 
 #include "reading/line_reader.h"
 #include "reading/log_file_parser.h"
+#include "log_format.h"
+#include "lookup/serial_scan.h"
 #include "seconds_count.h"
 
 namespace {
 
 constexpr std::size_t kFilesKept = 4;
+// Up to this many numbers the files are scanned as bytes before any is read
+// as records (a returned batch of a thousand); more are read whole.
+constexpr std::size_t kMostScanned = 4096;
 
 // The serial numbers asked for, by a cheap hash of their letters in upper
 // case: nearly every run of the logs names none and passes without a lookup.
@@ -124,7 +129,8 @@ void SerialLookup::read_all(const std::vector<std::string>& keys) {
     std::vector<StationReading> read(stations);
     auto read_station = [&](std::size_t station) {
         StationReading& out = read[station];
-        RunTracker tracker(stations, true, [&](AccountRun&& run, const std::optional<RunTracker::Next>& next) {
+        // Old serial numbers are not kept (millions of runs pass): a chain's are read back.
+        RunTracker tracker(stations, false, [&](AccountRun&& run, const std::optional<RunTracker::Next>& next) {
             switch (account_use(run, next)) {
             case AccountUse::Run: out.runs.push_back(std::move(run)); break;
             case AccountUse::PossibleWriter: out.possible_writers.push_back(std::move(run)); break;
@@ -185,24 +191,46 @@ void SerialLookup::read_all(const std::vector<std::string>& keys) {
     account_.resolve(uses_);
 }
 
-// The "New SN"s of the numbers WANTED, from a second reading of every file
-// (the files side by side): keeping all of them while the runs that read a
-// number were not yet known would hold a year's in memory.
+// The "New SN"s of the numbers WANTED, from a second reading of the files
+// (side by side): keeping all of them while the runs that read a number were
+// not yet known would hold a year's in memory. Where the numbers are few,
+// the files are scanned as bytes for them first and only those that hold
+// one are read as records; every "New SN" of a number holds its text.
 void SerialLookup::read_uses(const std::unordered_set<std::uint32_t>& wanted) {
     std::vector<std::vector<SerialUse>> found(files_.size());
-    on_every_core(files_.size(), [&](std::size_t f) {
-        if (files_[f].problem) return;
-        std::string changed;  // then read_all said so
-        OpenLogFile opened(open_as_seen(files_[f].path, files_[f].seen, changed));
-        if (!opened) return;
-        const ParseTarget target{
-            [&](const AdapterRecord& record) {
-                if (!record.new_serial.empty() && wanted.count(record.count) > 0)
-                    found[f].push_back(SerialUse{record.count, record.file, record.new_serial_line});
-            },
-            [](std::uint32_t, const std::string&) {}};
-        (void)parse_log_file(opened.get(), static_cast<std::uint32_t>(f), target, files_[f].seen.reading_limit());
-    });
+    std::vector<std::string> serials;
+    if (wanted.size() <= kMostScanned)
+        for (const std::uint32_t count : wanted) serials.push_back(serial_number_from_count(count));
+    const bool scan = !serials.empty() && wanted.size() <= kMostScanned;
+    if (wanted.empty()) return;
+    std::atomic<std::size_t> next{0};
+    auto worker = [&] {
+        std::optional<SerialScan> scanner;
+        if (scan) scanner.emplace(serials);
+        for (std::size_t f; (f = next++) < files_.size();) {
+            if (files_[f].problem) continue;
+            std::string changed;  // then read_all said so
+            if (scanner) {
+                OpenLogFile scanned(open_as_seen(files_[f].path, files_[f].seen, changed));
+                if (!scanned || !scanner->found_in(scanned.get())) continue;
+            }
+            OpenLogFile opened(open_as_seen(files_[f].path, files_[f].seen, changed));
+            if (!opened) continue;
+            const ParseTarget target{
+                [&](const AdapterRecord& record) {
+                    if (!record.new_serial.empty() && wanted.count(record.count) > 0)
+                        found[f].push_back(SerialUse{record.count, record.file, record.new_serial_line});
+                },
+                [](std::uint32_t, const std::string&) {}};
+            (void)parse_log_file(opened.get(), static_cast<std::uint32_t>(f), target, files_[f].seen.reading_limit());
+        }
+    };
+    const std::size_t threads =
+        std::min<std::size_t>(files_.size(), std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(worker);
+    worker();
+    for (std::thread& t : pool) t.join();
     for (const std::vector<SerialUse>& uses : found) uses_.insert(uses_.end(), uses.begin(), uses.end());
 }
 
