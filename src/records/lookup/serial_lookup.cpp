@@ -25,24 +25,29 @@ constexpr std::size_t kMostScanned = 4096;
 class AskedSerials {
 public:
     explicit AskedSerials(const std::vector<std::string>& keys) : keys_(keys.begin(), keys.end()), bits_(kBits) {
-        for (const std::string& key : keys) bits_[hash(key)] = true;
+        for (const std::string& key : keys) {
+            bits_[hash(key)] = true;
+            if (key.size() < 64) lengths_ |= std::uint64_t{1} << key.size();
+        }
     }
     bool contains(const std::string& serial) const {
-        return !serial.empty() && bits_[hash(serial)] && keys_.count(serial_key(serial)) > 0;
+        if (serial.empty() || serial.size() >= 64 || (lengths_ >> serial.size() & 1) == 0) return false;
+        return bits_[hash(serial)] && keys_.count(serial_key(serial)) > 0;
     }
 
 private:
     static constexpr std::size_t kBits = std::size_t{1} << 20;
+    // Its last eight bytes, letters folded to one case (digits change alike on both sides).
     static std::size_t hash(const std::string& text) {
-        std::uint32_t h = 2166136261u;
-        for (char c : text) {
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-        }
-        return h & (kBits - 1);
+        std::uint64_t tail = 0;
+        const std::size_t n = std::min<std::size_t>(8, text.size());
+        std::memcpy(&tail, text.data() + text.size() - n, n);
+        tail &= 0xDFDFDFDFDFDFDFDFull;
+        return static_cast<std::size_t>((tail * 0x9E3779B97F4A7C15ull) >> 44) & (kBits - 1);
     }
     std::unordered_set<std::string> keys_;
     std::vector<bool> bits_;
+    std::uint64_t lengths_ = 0;  // the lengths asked for, as bits
 };
 
 std::optional<std::int64_t> init_count(const LookupFile& file) {
