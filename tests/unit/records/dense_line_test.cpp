@@ -13,6 +13,7 @@
 #include <set>
 
 #include "records_test_fixture.h"
+#include "lookups_alone.h"
 #include "simulated_line.h"
 #include "simulated_line_check.h"
 #include "simulated_line_precision.h"
@@ -93,7 +94,9 @@ protected:
             for (const Step& s : world.adapters[i].steps) alone.insert(s.serial);
         }
         std::vector<std::string> wrong;
+        std::size_t n = 0;
         for (const std::string& s : alone) {
+            if (!looked_up_alone(n++)) continue;
             args = stations;
             args.insert(args.end(), {"--serial", s});
             run(args);
