@@ -310,6 +310,7 @@ void SerialLookup::complete_chains(const std::vector<std::string>& keys) {
 
 void SerialLookup::find(const std::vector<std::string>& serials) {
     std::vector<std::string> keys;
+    keys.reserve(serials.size());
     for (const std::string& serial : serials) keys.push_back(serial_key(serial));
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());

@@ -19,6 +19,7 @@ FileSpan span_of(const LogFileEntry& file) {
 // Each file's location ID; one without takes the file's before it by name.
 std::vector<std::optional<std::uint32_t>> locations_of(const std::vector<LogFileEntry>& files) {
     std::vector<std::optional<std::uint32_t>> locations;
+    locations.reserve(files.size());
     for (const LogFileEntry& f : files) locations.push_back(f.seen.location);
     const auto first = std::find_if(locations.begin(), locations.end(), [](const auto& l) { return l.has_value(); });
     if (first == locations.end()) return locations;
@@ -48,9 +49,12 @@ bool locations_overlap(const std::vector<FileSpan>& spans, const std::vector<std
 
 StationProgram in_written_order(StationSource station, const std::vector<LogFileEntry>& files) {
     std::vector<FileSpan> spans;
+    spans.reserve(files.size());
     for (const LogFileEntry& f : files) spans.push_back(span_of(f));
     StationProgram program{std::move(station), {}};
-    for (const std::size_t f : written_order(spans)) program.files.push_back(files[f]);
+    const std::vector<std::size_t> order = written_order(spans);
+    program.files.reserve(order.size());
+    for (const std::size_t f : order) program.files.push_back(files[f]);
     return program;
 }
 
@@ -60,6 +64,7 @@ std::vector<StationProgram> station_programs(const StationSource& station, std::
     for (LogFileEntry& f : files)
         if (!f.problem) f.seen = first_look(f.path);
     std::vector<FileSpan> spans;
+    spans.reserve(files.size());
     for (const LogFileEntry& f : files) spans.push_back(span_of(f));
     // Files one after another in time are one program's, whatever their
     // location IDs (one that moved to another port).

@@ -43,7 +43,7 @@ constexpr std::size_t kWaysKept = 64;
 // on the era whose last file ended nearest before its INIT.
 constexpr std::size_t kMostErasWeighed = 8;
 // A retry after an INIT reads the failed run's write within minutes of it.
-constexpr std::int64_t kRetryAfterInit = 10 * 60;
+constexpr std::int64_t kRetryAfterInit = std::int64_t{10} * 60;
 
 std::vector<std::size_t> eras_by_nearest_end(const std::vector<FileSpan>& spans) {
     std::vector<std::int64_t> ends;
@@ -201,6 +201,7 @@ std::vector<std::size_t> written_order(const std::vector<FileSpan>& spans) {
     });
     if (spans_overlap(spans) || read_from_later_time) {
         std::vector<FileSpan> of_stamped;
+        of_stamped.reserve(stamped.size());
         for (const std::size_t f : stamped) of_stamped.push_back(spans[f]);
         const std::vector<std::size_t> era = eras_of(of_stamped);
         std::vector<std::size_t> by_era(stamped.size());
