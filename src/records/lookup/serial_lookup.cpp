@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <unordered_set>
 
@@ -65,11 +66,13 @@ struct StationReading {
     std::optional<std::uint32_t> first_given, last_given;
 };
 
-// Runs JOB(0) .. JOB(N - 1) on the machine's cores.
-template <typename Job>
-void on_every_core(std::size_t n, const Job& job) {
+// Runs JOB(0) .. JOB(N - 1) on the machine's cores; each worker thread gets
+// its job from MAKE_JOB (state of its own, such as a scanner).
+template <typename MakeJob>
+void on_every_core(std::size_t n, const MakeJob& make_job) {
     std::atomic<std::size_t> next{0};
     auto worker = [&] {
+        auto job = make_job();
         for (std::size_t i; (i = next++) < n;) job(i);
     };
     const std::size_t threads = std::min<std::size_t>(n, std::max(1u, std::thread::hardware_concurrency()));
@@ -166,7 +169,7 @@ void SerialLookup::read_all(const std::vector<std::string>& keys) {
         }
         tracker.finish();
     };
-    on_every_core(stations, read_station);
+    on_every_core(stations, [&] { return read_station; });
     for (const LookupFile& file : files_)
         account_.add_file(file.info.station, init_count(file), file.station + '\n' + file.info.name);
     // The account looks "New SN"s up by the numbers runs read: only those are kept.
@@ -202,25 +205,23 @@ void SerialLookup::read_all(const std::vector<std::string>& keys) {
 // the files are scanned as bytes for them first and only those that hold
 // one are read as records; every "New SN" of a number holds its text.
 void SerialLookup::read_uses(const std::unordered_set<std::uint32_t>& wanted) {
+    if (wanted.empty()) return;
     std::vector<std::vector<SerialUse>> found(files_.size());
     std::vector<std::string> serials;
     if (wanted.size() <= kMostScanned)
         for (const std::uint32_t count : wanted) serials.push_back(serial_number_from_count(count));
-    const bool scan = !serials.empty() && wanted.size() <= kMostScanned;
-    if (wanted.empty()) return;
-    std::atomic<std::size_t> next{0};
-    auto worker = [&] {
-        std::optional<SerialScan> scanner;
-        if (scan) scanner.emplace(serials);
-        for (std::size_t f; (f = next++) < files_.size();) {
-            if (files_[f].problem) continue;
+    on_every_core(files_.size(), [&] {
+        auto scanner = std::make_shared<std::optional<SerialScan>>();
+        if (!serials.empty()) scanner->emplace(serials);
+        return [&, scanner](std::size_t f) {
+            if (files_[f].problem) return;
             std::string changed;  // then read_all said so
-            if (scanner) {
+            if (*scanner) {
                 OpenLogFile scanned(open_as_seen(files_[f].path, files_[f].seen, changed));
-                if (!scanned || !scanner->found_in(scanned.get())) continue;
+                if (!scanned || !(*scanner)->found_in(scanned.get())) return;
             }
             OpenLogFile opened(open_as_seen(files_[f].path, files_[f].seen, changed));
-            if (!opened) continue;
+            if (!opened) return;
             const ParseTarget target{
                 [&](const AdapterRecord& record) {
                     if (!record.new_serial.empty() && wanted.count(record.count) > 0)
@@ -228,14 +229,8 @@ void SerialLookup::read_uses(const std::unordered_set<std::uint32_t>& wanted) {
                 },
                 [](std::uint32_t, const std::string&) {}};
             (void)parse_log_file(opened.get(), static_cast<std::uint32_t>(f), target, files_[f].seen.reading_limit());
-        }
-    };
-    const std::size_t threads =
-        std::min<std::size_t>(files_.size(), std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<std::thread> pool;
-    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(worker);
-    worker();
-    for (std::thread& t : pool) t.join();
+        };
+    });
     for (const std::vector<SerialUse>& uses : found) uses_.insert(uses_.end(), uses.begin(), uses.end());
 }
 

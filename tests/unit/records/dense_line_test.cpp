@@ -93,16 +93,14 @@ protected:
             alone.insert(world.adapters[i].factory);
             for (const Step& s : world.adapters[i].steps) alone.insert(s.serial);
         }
-        std::vector<std::string> wrong;
-        std::size_t n = 0;
-        for (const std::string& s : alone) {
-            if (!looked_up_alone(n++)) continue;
-            args = stations;
-            args.insert(args.end(), {"--serial", s});
-            run(args);
-            for (const std::string& w : compare_lookup(world, out_)) wrong.push_back("alone: " + w);
-            for (const std::string& w : compare_alone(batch, out_)) wrong.push_back("alone and in the batch: " + w);
-        }
+        const std::vector<std::string> wrong = look_up_each_alone(
+            alone, stations, [&](const std::vector<std::string>& a) { return answer_of(a); },
+            [&](const std::string& answer) {
+                std::vector<std::string> w;
+                for (const std::string& x : compare_lookup(world, answer)) w.push_back("alone: " + x);
+                for (const std::string& x : compare_alone(batch, answer)) w.push_back("alone and in the batch: " + x);
+                return w;
+            });
         EXPECT_EQ(joined(wrong), "") << alone.size() << " looked up alone";
     }
 };

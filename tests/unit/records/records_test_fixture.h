@@ -56,6 +56,11 @@ protected:
         out_ = out.str();
         return code;
     }
+    // The terminal text of a run with these arguments.
+    std::string answer_of(const std::vector<std::string>& args) {
+        run(args);
+        return out_;
+    }
     bool said(const std::string& text) const { return out_.find(text) != std::string::npos; }
 
     fs::path root_;
