@@ -241,8 +241,10 @@ void close_station(e2e::Station& s) {
 
 // Starts `exe` from a fresh folder holding a copy of it, the driver DLL and a
 // scenario (the same for both programs), and times CreateProcess until a
-// visible top-level window captioned `caption` answers WM_NULL.
-double start_to_responsive(const fs::path& exe, const wchar_t* caption, const std::string& hint) {
+// visible top-level window captioned `caption` answers WM_NULL. `while_up`,
+// if given, is run with that window before it is closed.
+double start_to_responsive(const fs::path& exe, const wchar_t* caption, const std::string& hint,
+                           const std::function<void(HWND)>& while_up = nullptr) {
     fs::path dir = e2e::fresh_work_dir(hint);
     fs::copy_file(exe, dir / exe.filename(), fs::copy_options::overwrite_existing);
     fs::copy_file(e2e::paths().driver_dll, dir / "FTD2XX.DLL", fs::copy_options::overwrite_existing);
@@ -267,6 +269,7 @@ double start_to_responsive(const fs::path& exe, const wchar_t* caption, const st
     }
     if (!ui::ping(w, 60000)) throw std::runtime_error(ui::narrow(lo.exe) + " did not answer WM_NULL");
     double elapsed = now_ms() - t0;
+    if (while_up) while_up(w);
 
     PostMessageW(w, WM_CLOSE, 0, 0);
     if (!p.wait_exit(10000)) p.kill();
@@ -489,8 +492,40 @@ Stats log_open_cost(const fs::path& dir) {
     return stats_of(v);
 }
 
-void bench_init_127() {
+// Clicks on a button that runs no handler, timed as an INIT is: `reps` BM_CLICKs
+// after one not counted.
+Stats clicks_without_handler(HWND button) {
+    timed_click(button);
+    std::vector<double> v;
+    for (int i = 0; i < reps; ++i) v.push_back(timed_click(button));
+    return stats_of(v);
+}
+
+// The floor under a click as the benchmark times it: the same BM_CLICK sent to
+// the button of the bare window with the station's manifest (the common
+// controls 6 button draws itself pressed and released, then tells its window,
+// which does nothing), and the WM_NULL round trip to that window.
+struct ClickFloor {
+    Stats click, round_trip;
+};
+
+ClickFloor bare_window_click_floor(const fs::path& minimal_exe) {
+    const fs::path styled_exe = minimal_exe.parent_path() / "minimal_window_styled.exe";
+    ClickFloor floor;
+    start_to_responsive(styled_exe, L"Minimal Window", "click-floor", [&](HWND w) {
+        HWND button = ui::find_button(w, L"INIT");
+        if (!button) throw std::runtime_error("the bare window has no INIT button");
+        floor.round_trip = round_trips(w);
+        floor.click = clicks_without_handler(button);
+    });
+    return floor;
+}
+
+void bench_init_127(const fs::path& minimal_exe) {
     say("-- INIT with 127 attached devices, the FT-X one last");
+    const ClickFloor floor = bare_window_click_floor(minimal_exe);
+    say("the floor: BM_CLICK to the bare window's button (with the station's manifest): " +
+        describe(floor.click, "ms", 2) + "; WM_NULL round trip to that window " + describe(floor.round_trip, "ms", 3));
     std::string scenario = "# 126 adapters of another type, then the FT-X adapter\n";
     for (int i = 0; i < 126; ++i) scenario += fmt("device loc=0x%x type=5\n", 0x1001 + i);
     scenario += "device loc=0x2121\n";
@@ -500,6 +535,10 @@ void bench_init_127() {
     e2e::current_run_name = [] { return std::string("init127"); };
     e2e::Station s(o);
     if (!s.ok()) throw std::runtime_error("station did not start: " + s.failure());
+    // Program is disabled until the first INIT: its button runs no handler.
+    const Stats disabled = clicks_without_handler(s.program_btn);
+    say("BM_CLICK to the station's Program while it is disabled (the button's handling, no handler): " +
+        describe(disabled, "ms", 2));
     double first = timed_click(s.init_btn);
     std::string line = last_line(s.memo);
     say(fmt("first INIT (the simulated library reads its scenario then): %.2f ms, last line \"%s\"", first,
@@ -513,9 +552,12 @@ void bench_init_127() {
     close_station(s);
     say("for comparison: the file work of an INIT that finds its port, done here in the same Wine: " +
         describe(log_open_cost(s.dir())));
+    row("BM_CLICK to the bare window's button (the floor under a click)", describe(floor.click, "ms", 2),
+        "(yardstick)", "-");
     row("INIT click with 127 devices (FT-X last)",
-        describe(st, "ms", 2) + (right ? "" : " [unexpected result: \"" + line + "\"]"), "<= 1 ms",
-        met(st.median <= 1.0));
+        describe(st, "ms", 2) + (right ? "" : " [unexpected result: \"" + line + "\"]") +
+            fmt("; %+.2f ms above the floor", st.median - floor.click.median),
+        "<= 1 ms", met(st.median <= 1.0));
 }
 
 // ---- 4. cost of one append -----------------------------------------------------
@@ -712,7 +754,7 @@ int main() {
 
     part("start", "Start to responsive window", [&] { bench_start_up(minimal); });
     part("program", "Program runs and long message list", [&] { bench_program_and_long_list(small_lines, big_lines); });
-    part("init", "INIT with 127 devices", [&] { bench_init_127(); });
+    part("init", "INIT with 127 devices", [&] { bench_init_127(minimal); });
     part("append", "Cost of one append", [&] { bench_append_cost(small_lines, big_lines); });
     part("log", "Cost of one log line", [&] { bench_log_lines(); });
     part("sizes", "Sizes", [&] { bench_sizes(progtool32); });
