@@ -16,6 +16,11 @@ void Control::set_enabled(bool enabled) {
 std::string Control::text() const { return peer_ ? peer_->text() : text_; }
 
 void Control::set_text(const std::string& text) {
+    // The text it holds already: no change, so no change event, as the
+    // toolkit's own text property does. Under Wine an edit box takes 0.2 ms
+    // to set its text (it lays the line out again); an INIT that finds the
+    // same port as the last writes the same location.
+    if (text == this->text()) return;
     if (peer_)
         peer_->set_text(text);
     else

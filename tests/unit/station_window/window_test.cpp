@@ -268,6 +268,14 @@ TEST_F(WindowTest, AHandlersLinesReachTheNativeListTogetherWhenItEnds) {
     EXPECT_EQ(lines().size(), kInitialLines.size() + 3);
 }
 
+TEST_F(WindowTest, TheLocationBoxChangesOnlyForADifferentText) {
+    int changes = 0;  // the native box reports each new text
+    form->LocEdit->on_change = [&](tk::Control*) { ++changes; };
+    for (const char* text : {"289", "289", "0", "0", "289"}) form->LocEdit->set_text(text);
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(form->LocEdit->text(), "289");
+}
+
 TEST(ExceptionDialogText, AddsAFullStopOnlyWhereOneIsMissing) {
     const std::string tail = "\r\n\r\nPress OK to ignore and risk data corruption.\r\nPress Cancel to kill the program.";
     EXPECT_EQ(tk::exception_dialog_text("Disk full"), "Disk full." + tail);
