@@ -61,7 +61,37 @@ LocalTime system_local_now() {
     return LocalTime{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds};
 }
 
-void system_sleep_milliseconds(unsigned milliseconds) { Sleep(milliseconds); }
+namespace {
+
+double counter_milliseconds() {
+    static const double per_millisecond = [] {
+        LARGE_INTEGER frequency;
+        QueryPerformanceFrequency(&frequency);
+        return static_cast<double>(frequency.QuadPart) / 1000.0;
+    }();
+    LARGE_INTEGER count;
+    QueryPerformanceCounter(&count);
+    return static_cast<double>(count.QuadPart) / per_millisecond;
+}
+
+}  // namespace
+
+// Sleep alone ends late under Wine: its clock runs about 0.08 % behind the
+// performance counter (Sleep(2000) took 2001.6 ms), which a Program run adds
+// to its wait after the cycle. So one Sleep a little shorter than asked, then
+// short steps until the counter says the whole time has passed: never less
+// than asked, and at most a yield's time more.
+void system_sleep_milliseconds(unsigned milliseconds) {
+    const double end = counter_milliseconds() + milliseconds;
+    for (double left = milliseconds; left > 0; left = end - counter_milliseconds()) {
+        if (left > 4)
+            Sleep(static_cast<DWORD>(left * 0.99) - 2);
+        else if (left > 1.5)
+            Sleep(1);
+        else
+            SwitchToThread();
+    }
+}
 
 void system_wait_answering_sent_messages(unsigned milliseconds) {
     const ULONGLONG end = GetTickCount64() + milliseconds;
