@@ -11,6 +11,8 @@
 #   BENCH_BIG_LINES    lines of the long message list (default 120000)
 #   BENCH_WINEPREFIX   Wine prefix to use (default /tmp/bench-wine)
 #   BENCH_USE_DISPLAY  1: run on $DISPLAY instead of a private Xvfb
+#   BENCH_PROGTOOL     another progtool.exe to measure (say, main's, for a
+#                      figure before a change) with this tree's benchmark
 #
 # The benchmark is built with the x86_64 tree, in build/x86_64/tests/bench.
 set -u
@@ -28,13 +30,13 @@ bench_build="$x64/tests/bench"
 need() {
     [ -f "$1" ] || { echo "bench: $1 is missing" >&2; exit 2; }
 }
-need "$x64/progtool.exe"
+need "${BENCH_PROGTOOL:-$x64/progtool.exe}"
 need "$x64/sim/FTD2XX.DLL"
 need "$root/build/i686/progtool32.exe"
 need "$bench_build/progtool_bench.exe"
 need "$bench_build/minimal_window.exe"
 
-export E2E_PROGTOOL="$x64/progtool.exe"
+export E2E_PROGTOOL="${BENCH_PROGTOOL:-$x64/progtool.exe}"
 export E2E_FTD2XX_DLL="${BENCH_FTD2XX_DLL:-$x64/sim/FTD2XX.DLL}"
 export E2E_WORK_DIR="$bench_build/bench-work"
 export BENCH_MINIMAL_WINDOW="${BENCH_MINIMAL_WINDOW:-$bench_build/minimal_window.exe}"
