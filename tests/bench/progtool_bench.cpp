@@ -281,30 +281,39 @@ void bench_start_up(const fs::path& minimal_exe) {
     say("-- start to a responsive window");
     const fs::path& progtool = e2e::paths().progtool_exe;
     const fs::path styled_exe = minimal_exe.parent_path() / "minimal_window_styled.exe";
+    const fs::path station_like_exe = minimal_exe.parent_path() / "minimal_window_station.exe";
     const std::wstring caption = ui::widen(e2e::kCaption);
     // One start of each first: file cache, Wine's own DLLs.
     double warm_min = start_to_responsive(minimal_exe, L"Minimal Window", "start.minimal.warmup");
     double warm_styled = start_to_responsive(styled_exe, L"Minimal Window", "start.styled.warmup");
+    double warm_like = start_to_responsive(station_like_exe, L"Minimal Window", "start.station-like.warmup");
     double warm_prog = start_to_responsive(progtool, caption.c_str(), "start.progtool.warmup");
-    say(fmt("warm-up starts (not counted): minimal_window %.0f ms, with manifest %.0f ms, progtool %.0f ms", warm_min,
-            warm_styled, warm_prog));
+    say(fmt("warm-up starts (not counted): minimal_window %.0f ms, with manifest %.0f ms, the station's window by "
+            "hand %.0f ms, progtool %.0f ms",
+            warm_min, warm_styled, warm_like, warm_prog));
     // In turns, so that a busy moment of the machine hits all three alike.
-    std::vector<double> minimal, styled, prog, ratios;
+    std::vector<double> minimal, styled, station_like, prog, ratios;
     for (int i = 0; i < start_reps; ++i) {
         double m = start_to_responsive(minimal_exe, L"Minimal Window", "start.minimal");
         double s = start_to_responsive(styled_exe, L"Minimal Window", "start.styled");
+        double l = start_to_responsive(station_like_exe, L"Minimal Window", "start.station-like");
         double p = start_to_responsive(progtool, caption.c_str(), "start.progtool");
         minimal.push_back(m);
         styled.push_back(s);
+        station_like.push_back(l);
         prog.push_back(p);
         ratios.push_back(p / m);
-        say(fmt("start %d: minimal_window %.1f ms, with manifest %.1f ms, progtool %.1f ms, ratio %.3f", i + 1, m, s,
-                p, p / m));
+        say(fmt("start %d: minimal_window %.1f ms, with manifest %.1f ms, the station's window by hand %.1f ms, "
+                "progtool %.1f ms, ratio %.3f",
+                i + 1, m, s, l, p, p / m));
     }
-    Stats sm = stats_of(minimal), ss = stats_of(styled), sp = stats_of(prog), sr = stats_of(ratios);
+    Stats sm = stats_of(minimal), ss = stats_of(styled), sl = stats_of(station_like), sp = stats_of(prog),
+          sr = stats_of(ratios);
     double ratio = sp.median / sm.median;
     row("Start to responsive window: minimal_window.exe", describe(sm, "ms", 0), "(yardstick)", "-");
     row("Start to responsive window: the same with the station's manifest", describe(ss, "ms", 0), "-", "-");
+    row("Start to responsive window: the station's window made by hand (same manifest, icons, controls, focus)",
+        describe(sl, "ms", 0), "-", "-");
     row("Start to responsive window: progtool.exe", describe(sp, "ms", 0), "-", "-");
     // The station must carry the manifest (common controls 6): the window
     // with the same manifest is the yardstick, the one without it context.
@@ -315,6 +324,12 @@ void bench_start_up(const fs::path& minimal_exe) {
     row("Start-up ratio progtool / minimal without a manifest (medians)",
         fmt("%.3f (ratio of the fastest starts %.3f; per pair: min %.3f, max %.3f)", ratio, sp.min / sm.min, sr.min,
             sr.max),
+        "-", "-");
+    // What is left once the window itself is counted: the toolkit, the form
+    // description, the driver library and the station's own start.
+    row("Start-up ratio progtool / the station's window made by hand (medians)",
+        fmt("%.3f (ratio of the fastest starts %.3f); the window by hand / the bare one with the manifest: %.3f",
+            sp.median / sl.median, sp.min / sl.min, sl.median / ss.median),
         "-", "-");
 }
 
