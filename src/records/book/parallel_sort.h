@@ -9,6 +9,8 @@
 #include <iterator>
 #include <thread>
 
+#include "book/on_every_core.h"
+
 namespace parallel_sort_detail {
 
 // Below this a part is sorted on the thread that has it.
@@ -40,5 +42,5 @@ void sort_part(It first, It last, Compare compare, unsigned threads) {
 
 template <typename It, typename Compare>
 void parallel_sort(It first, It last, Compare compare) {
-    parallel_sort_detail::sort_part(first, last, compare, std::max(1u, std::thread::hardware_concurrency()));
+    parallel_sort_detail::sort_part(first, last, compare, worker_threads());
 }

@@ -1,17 +1,16 @@
 #include "lookup/serial_lookup.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <unordered_set>
 
 #include "reading/line_reader.h"
 #include "reading/log_file_parser.h"
 #include "log_format.h"
 #include "lookup/serial_scan.h"
+#include "book/on_every_core.h"
 #include "seconds_count.h"
 
 namespace {
@@ -65,22 +64,6 @@ struct StationReading {
     std::vector<std::pair<std::uint32_t, std::string>> unread;
     std::optional<std::uint32_t> first_given, last_given;
 };
-
-// Runs JOB(0) .. JOB(N - 1) on the machine's cores; each worker thread gets
-// its job from MAKE_JOB (state of its own, such as a scanner).
-template <typename MakeJob>
-void on_every_core(std::size_t n, const MakeJob& make_job) {
-    std::atomic<std::size_t> next{0};
-    auto worker = [&] {
-        auto job = make_job();
-        for (std::size_t i; (i = next++) < n;) job(i);
-    };
-    const std::size_t threads = std::min<std::size_t>(n, std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<std::thread> pool;
-    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(worker);
-    worker();
-    for (std::thread& t : pool) t.join();
-}
 
 }  // namespace
 
