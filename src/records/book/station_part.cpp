@@ -59,7 +59,10 @@ void StationPart::add_record(const AdapterRecord& record) {
     if (uses_.size() >= kUsesBatch) flush_uses();
     if (last_use_ && use.count < last_use_->count) set_backs.push_back(ClockSetBack{*last_use_, use});
     last_use_ = use;
-    ++per_hour[record.count / 3600];
+    // Runs follow each other within the hour: the map is asked once an hour.
+    const std::int64_t hour = record.count / 3600;
+    if (!hour_ || hour_->first != hour) hour_ = &*per_hour.try_emplace(hour, 0).first;
+    ++hour_->second;
 }
 
 void StationPart::add_unreadable(std::uint32_t file, std::uint32_t line, std::string reason) {

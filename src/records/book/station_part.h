@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "book/account_run.h"
@@ -71,4 +72,5 @@ private:
     std::vector<RunPlace> wrote_nothing_;
     std::vector<SerialUse> uses_;  // not yet in the line's
     std::optional<SerialUse> last_use_;
+    std::pair<const std::int64_t, std::uint32_t>* hour_ = nullptr;  // of the last run, in per_hour
 };

@@ -5,6 +5,26 @@
 #include "reading/file_content.h"
 #include "reading/line_reader.h"
 #include "reading/log_line.h"
+#include "log_format.h"
+#include "seconds_count.h"
+
+namespace {
+
+// Printable ASCII without a backslash: text classify_log_line takes as it
+// stands (nothing to unescape, nothing to escape for showing).
+bool plain_text(std::string_view text) {
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b >= 0x7F || b == '\\') return false;
+    }
+    return true;
+}
+
+bool starts_with(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+}  // namespace
 
 bool parse_log_file(std::FILE* file, std::uint32_t file_index, const ParseTarget& target, std::uint64_t limit) {
     LineReader reader(file, limit);
@@ -24,6 +44,31 @@ bool parse_log_file(std::FILE* file, std::uint32_t file_index, const ParseTarget
         if (raw.problem) {
             target.unreadable(raw.number, raw.problem);
             continue;
+        }
+        // The two lines of nearly every run, taken without a LogLine: what
+        // classify_log_line makes of them, at a fraction of the cost.
+        if (raw.number > 1 && raw.text.size() > kOldSerialText.size() && starts_with(raw.text, kOldSerialText) &&
+            plain_text(raw.text.substr(kOldSerialText.size()))) {
+            flush();
+            pending.file = file_index;
+            pending.old_serial_line = raw.number;
+            pending.location = location;
+            pending.old_serial.assign(raw.text.substr(kOldSerialText.size()));
+            pending.new_serial.clear();
+            pending.new_serial_line = 0;
+            pending.count = 0;
+            has_pending = true;
+            continue;
+        }
+        if (has_pending && starts_with(raw.text, kNewSerialText)) {
+            const std::string_view serial = raw.text.substr(kNewSerialText.size());
+            if (const auto count = count_from_serial_number(serial)) {
+                pending.new_serial.assign(serial);
+                pending.new_serial_line = raw.number;
+                pending.count = *count;
+                flush();
+                continue;
+            }
         }
         LogLine line = classify_log_line(raw.text);
         if (raw.number == 1 && line.kind != LogLineKind::LogStarted && line.kind != LogLineKind::Unreadable)
