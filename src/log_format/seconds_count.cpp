@@ -1,6 +1,5 @@
 #include "seconds_count.h"
 
-#include <array>
 #include <cmath>
 
 namespace {
@@ -58,29 +57,6 @@ std::string serial_number_from_count(std::int64_t count) {
     std::string serial = std::string(kSerialPrefix) + "00000000";
     for (int i = 0; i < 8; ++i) serial[3 + i] = kHex[(low >> (28 - 4 * i)) & 0xF];
     return serial;
-}
-
-std::optional<std::uint32_t> count_from_serial_number(std::string_view serial) {
-    if (serial.size() != kSerialPrefix.size() + 8 || serial.substr(0, kSerialPrefix.size()) != kSerialPrefix)
-        return std::nullopt;
-    // The value of each upper-case hex digit, -1 for any other byte: a reader
-    // of a year's logs asks this of every "New SN".
-    static const auto kDigits = [] {
-        std::array<std::int8_t, 256> digits{};
-        digits.fill(-1);
-        for (int c = '0'; c <= '9'; ++c) digits[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - '0');
-        for (int c = 'A'; c <= 'F'; ++c) digits[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - 'A' + 10);
-        return digits;
-    }();
-    std::uint32_t value = 0;
-    int any_bad = 0;
-    for (const char c : serial.substr(kSerialPrefix.size())) {
-        const int digit = kDigits[static_cast<unsigned char>(c)];
-        any_bad |= digit;
-        value = (value << 4) | static_cast<std::uint32_t>(digit & 0xF);
-    }
-    if (any_bad < 0) return std::nullopt;
-    return value;
 }
 
 platform::LocalTime local_time_from_count(std::int64_t count) {

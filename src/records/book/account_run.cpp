@@ -17,7 +17,7 @@ std::size_t filter_bit(const std::string& serial) {
 // A next count earlier than the run's earliest (the station's next INIT
 // after its clock was set back) says nothing of how late the run's write
 // was on the clock before: the account bounds it by the station's files.
-void bound(AccountRun& run, std::optional<std::int64_t> latest, bool given) {
+void bound(AccountRun& run, const std::optional<std::int64_t>& latest, bool given) {
     if (latest && run.earliest && *latest < *run.earliest) {
         run.set_back_after = true;
         return;
@@ -32,7 +32,7 @@ RunTracker::RunTracker(std::size_t stations, bool keep_old_serials, Emit emit, W
       wrote_nothing_(std::move(wrote_nothing)) {}
 
 // The failed runs waiting get their latest count (none: unbounded) and go.
-void RunTracker::set_latest(Station& s, std::optional<std::int64_t> latest, bool given) {
+void RunTracker::set_latest(Station& s, const std::optional<std::int64_t>& latest, bool given) {
     for (Pending& p : s.waiting) {
         bound(p.run, latest, given);
         emit_(std::move(p.run), p.next);
@@ -72,9 +72,10 @@ void RunTracker::add(std::size_t station, const AdapterRecord& record) {
             s.maybe_failed_serial[bit] = true;
         }
     }
-    std::optional<RunPlace> previous;
+    // Plain values, not optionals built and copied: millions of runs pass here.
+    const bool has_previous = s.has_last;
+    const RunPlace previous = s.last.run.place;
     if (s.has_last) {
-        previous = s.last.run.place;
         s.last.run.wrote_nothing = s.last.run.failed() && record.old_serial == s.last_old_serial;
         s.last.next = Next{place, old_count.has_value()};
         if (s.last.latest_known) {
@@ -90,7 +91,11 @@ void RunTracker::add(std::size_t station, const AdapterRecord& record) {
     run.old_count = old_count;
     run.given.reset();
     if (!record.new_serial.empty()) run.given = SerialUse{record.count, record.file, record.new_serial_line};
-    run.previous = previous;
+    if (has_previous) {
+        run.previous = previous;
+    } else {
+        run.previous.reset();
+    }
     run.earliest = s.last_given ? std::optional<std::int64_t>(std::int64_t{*s.last_given} + 1) : s.init_count;
     run.latest = kNoLaterCount;
     run.latest_given = false;
@@ -107,7 +112,8 @@ void RunTracker::add(std::size_t station, const AdapterRecord& record) {
     s.last.latest_known = run.given.has_value();
     s.has_last = true;
     if (run.given) {
-        set_latest(s, std::int64_t{run.given->count}, true);
+        const std::optional<std::int64_t> latest(run.given->count);
+        set_latest(s, latest, true);
         s.last_given = run.given->count;
     }
 }
