@@ -58,7 +58,7 @@ std::optional<std::int64_t> init_count(const LookupFile& file) {
 // What one station's logs give the account, read on a thread of its own.
 struct StationReading {
     std::vector<AccountRun> runs;
-    std::vector<AccountRun> possible_writers;
+    std::vector<AdapterAccount::FailedRun> possible_writers;  // kept small: a year of a line's
     std::vector<RunPlace> wrote_nothing;
     std::vector<AdapterRecord> named;  // the runs that name a serial number asked for
     std::vector<std::pair<std::uint32_t, std::string>> unread;
@@ -124,7 +124,9 @@ void SerialLookup::read_all(const std::vector<std::string>& keys) {
         RunTracker tracker(stations, false, [&](AccountRun&& run, const std::optional<RunTracker::Next>& next) {
             switch (account_use(run, next)) {
             case AccountUse::Run: out.runs.push_back(std::move(run)); break;
-            case AccountUse::PossibleWriter: out.possible_writers.push_back(std::move(run)); break;
+            case AccountUse::PossibleWriter:
+                if (const auto failed = AdapterAccount::possible_writer(run)) out.possible_writers.push_back(*failed);
+                break;
             case AccountUse::None: break;
             }
         }, [&](const RunPlace& failed) { out.wrote_nothing.push_back(failed); });
@@ -155,20 +157,26 @@ void SerialLookup::read_all(const std::vector<std::string>& keys) {
     on_every_core(stations, [&] { return read_station; });
     for (const LookupFile& file : files_)
         account_.add_file(file.info.station, init_count(file), file.station + '\n' + file.info.name);
-    // The account looks "New SN"s up by the numbers runs read: only those are kept.
-    std::unordered_set<std::uint32_t> wanted;
+    // The account looks "New SN"s up by the numbers runs read and the ones
+    // asked for: only those are kept. The ones asked for are among the runs
+    // kept as naming one (a "New SN" of the station's form is in upper case,
+    // as a number asked for is matched); the others are read again.
+    std::unordered_set<std::uint32_t> asked_counts, wanted;
     for (const std::string& key : keys)
-        if (const auto count = count_from_serial_number(key)) wanted.insert(*count);
+        if (const auto count = count_from_serial_number(key)) asked_counts.insert(*count);
     for (std::size_t s = 0; s < stations; ++s) {
         StationReading& r = read[s];
         if (r.first_given) account_.note_given(s, *r.first_given), account_.note_given(s, *r.last_given);
         for (const AccountRun& run : r.runs)
-            if (run.old_count) wanted.insert(*run.old_count);
+            if (run.old_count && asked_counts.count(*run.old_count) == 0) wanted.insert(*run.old_count);
+        for (const AdapterRecord& record : r.named)
+            if (!record.new_serial.empty() && asked_counts.count(record.count) > 0)
+                uses_.push_back(SerialUse{record.count, record.file, record.new_serial_line});
     }
     for (std::size_t s = 0; s < stations; ++s) {
         StationReading& r = read[s];
         for (AccountRun& run : r.runs) account_.add(std::move(run));
-        for (const AccountRun& run : r.possible_writers) account_.add_failed(run);
+        for (const AdapterAccount::FailedRun& failed : r.possible_writers) account_.add_failed(failed);
         for (const RunPlace& failed : r.wrote_nothing) account_.wrote_nothing_at(failed);
         for (const AdapterRecord& record : r.named) take(record);
         unread_.insert(unread_.end(), r.unread.begin(), r.unread.end());

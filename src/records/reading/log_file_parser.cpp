@@ -52,7 +52,12 @@ bool parse_log_file(std::FILE* file, std::uint32_t file_index, const ParseTarget
             flush();
             pending.file = file_index;
             pending.old_serial_line = raw.number;
-            pending.location = location;
+            // Not an optional copied whole: that stalls on the copy just made.
+            if (location) {
+                pending.location = *location;
+            } else {
+                pending.location.reset();
+            }
             pending.old_serial.assign(raw.text.substr(kOldSerialText.size()));
             pending.new_serial.clear();
             pending.new_serial_line = 0;
