@@ -1,5 +1,6 @@
 #include "reading/log_file_parser.h"
 
+#include <cstring>
 #include <optional>
 
 #include "reading/file_content.h"
@@ -20,8 +21,15 @@ bool plain_text(std::string_view text) {
     return true;
 }
 
+// "Old SN: " and "New SN: " are eight bytes: compared as one word, not by a
+// call to memcmp for every line.
+static_assert(kOldSerialText.size() == 8 && kNewSerialText.size() == 8);
 bool starts_with(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+    if (text.size() < 8) return false;
+    std::uint64_t a = 0, b = 0;
+    std::memcpy(&a, text.data(), 8);
+    std::memcpy(&b, prefix.data(), 8);
+    return a == b;
 }
 
 }  // namespace
