@@ -24,7 +24,11 @@ constexpr std::size_t kMostScanned = 4096;
 // case: nearly every run of the logs names none and passes without a lookup.
 class AskedSerials {
 public:
-    explicit AskedSerials(const std::vector<std::string>& keys) : keys_(keys.begin(), keys.end()), bits_(kBits) {
+    explicit AskedSerials(const std::vector<std::string>& keys) : keys_(keys.begin(), keys.end()) {
+        // About 64 bits a number: few false hits, and for a batch of a
+        // thousand a filter that stays in the core's cache.
+        while (bits_log2_ < 20 && (std::size_t{1} << bits_log2_) < keys.size() * 64) ++bits_log2_;
+        bits_.resize(std::size_t{1} << bits_log2_);
         for (const std::string& key : keys) {
             bits_[hash(key)] = true;
             if (key.size() < 64) lengths_ |= std::uint64_t{1} << key.size();
@@ -36,15 +40,15 @@ public:
     }
 
 private:
-    static constexpr std::size_t kBits = std::size_t{1} << 20;
     // Its last eight bytes, letters folded to one case (digits change alike on both sides).
-    static std::size_t hash(const std::string& text) {
+    std::size_t hash(const std::string& text) const {
         std::uint64_t tail = 0;
         const std::size_t n = std::min<std::size_t>(8, text.size());
         std::memcpy(&tail, text.data() + text.size() - n, n);
         tail &= 0xDFDFDFDFDFDFDFDFull;
-        return static_cast<std::size_t>((tail * 0x9E3779B97F4A7C15ull) >> 44) & (kBits - 1);
+        return static_cast<std::size_t>((tail * 0x9E3779B97F4A7C15ull) >> (64 - bits_log2_));
     }
+    unsigned bits_log2_ = 12;
     std::unordered_set<std::string> keys_;
     std::vector<bool> bits_;
     std::uint64_t lengths_ = 0;  // the lengths asked for, as bits
