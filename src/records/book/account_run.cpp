@@ -1,5 +1,8 @@
 #include "book/account_run.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "seconds_count.h"
 
 namespace {
@@ -8,10 +11,15 @@ namespace {
 // lets nearly every other run pass without a lookup.
 constexpr std::size_t kSerialFilterBits = std::size_t{1} << 20;
 
+// Its first and last eight bytes and its length, mixed by two multiplies:
+// a byte-by-byte hash was a chain of a multiply a byte, every run.
 std::size_t filter_bit(const std::string& serial) {
-    std::uint32_t h = 2166136261u;
-    for (const char c : serial) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    return h & (kSerialFilterBits - 1);
+    std::uint64_t head = 0, tail = 0;
+    const std::size_t n = std::min<std::size_t>(8, serial.size());
+    std::memcpy(&head, serial.data(), n);
+    std::memcpy(&tail, serial.data() + serial.size() - n, n);
+    const std::uint64_t mixed = (head ^ (tail * 0x9E3779B97F4A7C15ull) ^ serial.size()) * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<std::size_t>(mixed >> 44) & (kSerialFilterBits - 1);
 }
 
 // A next count earlier than the run's earliest (the station's next INIT
