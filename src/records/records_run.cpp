@@ -209,10 +209,11 @@ int run_plan(const RecordsPlan& plan, const RecordsOptions& options, std::ostrea
                 continue;
             }
             parsed[index] = 1;
-            const ParseTarget target{
-                [&](const AdapterRecord& record) { part.add_record(record); },
-                [&](std::uint32_t line, std::string reason) { part.add_unreadable(index, line, std::move(reason)); }};
-            if (!parse_log_file(file.get(), index, target, entry.seen.reading_limit()))
+            const bool read = parse_log_lines(
+                file.get(), index, [&](const AdapterRecord& record) { part.add_record(record); },
+                [&](std::uint32_t line, std::string reason) { part.add_unreadable(index, line, std::move(reason)); },
+                entry.seen.reading_limit());
+            if (!read)
                 part.add_unreadable(index, 0, "reading failed before the end of the file");
         }
     };

@@ -143,18 +143,16 @@ void SerialLookup::read_all(const std::vector<std::string>& keys) {
                 out.unread.emplace_back(f, changed.empty() ? std::string("cannot be opened: ") + std::strerror(errno) : changed);
                 continue;
             }
-            const ParseTarget target{
-                [&](const AdapterRecord& record) {
-                    if (asked.contains(record.old_serial) || asked.contains(record.new_serial))
-                        out.named.push_back(record);
-                    tracker.add(station, record);
-                    if (record.new_serial.empty()) return;
-                    out.first_given = std::min(out.first_given.value_or(record.count), record.count);
-                    out.last_given = std::max(out.last_given.value_or(record.count), record.count);
-                },
-                [](std::uint32_t, const std::string&) {}};
+            const auto take_record = [&](const AdapterRecord& record) {
+                if (asked.contains(record.old_serial) || asked.contains(record.new_serial)) out.named.push_back(record);
+                tracker.add(station, record);
+                if (record.new_serial.empty()) return;
+                out.first_given = std::min(out.first_given.value_or(record.count), record.count);
+                out.last_given = std::max(out.last_given.value_or(record.count), record.count);
+            };
             // What was read before an error still counts.
-            (void)parse_log_file(opened.get(), f, target, files_[f].seen.reading_limit());
+            (void)parse_log_lines(opened.get(), f, take_record, [](std::uint32_t, const std::string&) {},
+                                  files_[f].seen.reading_limit());
         }
         tracker.finish();
     };
