@@ -156,7 +156,7 @@ void SerialLookup::read_all(const std::vector<std::string>& keys) {
         }
         tracker.finish();
     };
-    on_every_core(stations, [&] { return read_station; });
+    each_on_its_own_thread(stations, [&] { return read_station; });
     for (const LookupFile& file : files_)
         account_.add_file(file.info.station, init_count(file), file.station + '\n' + file.info.name);
     // The account looks "New SN"s up by the numbers runs read and the ones
