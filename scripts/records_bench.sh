@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
 # Benchmark of progtool-records over a year of a whole line: 10 stations x 250
-# shifts x 6,000 adapters, 15 million records in the station's log format.
-# Prints the time and the peak memory of each run, and a lookup of one
-# serial number beside grep over the same logs; asserts nothing.
+# shifts x 6,000 adapters, 15 million records in the station's log format,
+# and the dense simulated line (ten stations, 2.4 million records, the runs
+# hard to tell apart: what ambiguity costs). Prints the time, processor time
+# and peak memory of each run beside a yardstick measured in the same run
+# (reading the logs: cat; a lookup: grep over the same logs) with the
+# ratios; asserts nothing.
 #
 #   scripts/records_bench.sh [STATIONS SHIFTS ADAPTERS]
 #
 # LOOKUP_ONLY=1: the lookups only. RECORDS_BEFORE=PATH: each run of
 # progtool-records is measured with that build of it first (another
-# commit's), then with this one, side by side over the same logs.
+# commit's), then with this one, side by side over the same logs, and their
+# outputs are compared byte for byte (the report's own time left out).
+# progtool-records uses as many threads as the cores it may run on: pinned
+# (taskset -c 12,13) the figures are those of a line PC of two cores.
 #
-# The logs (557 MiB) are generated once under build/records-bench and
-# kept; the native build of progtool-records is measured.
+# The logs (557 MiB, and 118 MiB of the dense line) are generated once under
+# build/records-bench and kept; the native build of progtool-records is measured.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 stations=${1:-10}
@@ -20,7 +26,7 @@ adapters=${3:-6000}
 
 bash scripts/setup.sh >/dev/null
 cmake --preset native >/dev/null
-nice cmake --build build/native -j2 --target progtool-records records_make_logs >/dev/null
+nice cmake --build build/native -j2 --target progtool-records records_make_logs records_make_dense_logs >/dev/null
 
 dir="build/records-bench/$stations-$shifts-$adapters"
 if [ ! -f "$dir/complete" ]; then
@@ -31,36 +37,92 @@ if [ ! -f "$dir/complete" ]; then
   touch "$dir/complete"
   echo "records bench: logs written in $((SECONDS - started)) s"
 fi
-echo "records bench: $(find "$dir/logs" -name '*.log' | wc -l) log files, $(du -sh "$dir/logs" | cut -f1)"
+dense="build/records-bench/dense-110-2000"
+if [ ! -f "$dense/complete" ]; then
+  rm -rf "$dense"
+  echo "records bench: writing the dense line's logs (ten stations, 110 days) to $dense"
+  build/native/tests/records_bench/records_make_dense_logs "$dense/logs" 110 2000 >/dev/null
+  touch "$dense/complete"
+fi
+# records_in LOGS: how many runs ("Old SN" lines) the logs hold, counted once.
+records_in() {
+  [ -f "$1/../records" ] || cat "$1"/*/logs/*.log | grep -c '^Old SN: ' >"$1/../records"
+  cat "$1/../records"
+}
+echo "records bench: $(find "$dir/logs" -name '*.log' | wc -l) log files, $(du -sh "$dir/logs" | cut -f1), $(records_in "$dir/logs") records;" \
+  "dense line: $(find "$dense/logs" -name '*.log' | wc -l) log files, $(du -sh "$dense/logs" | cut -f1), $(records_in "$dense/logs") records"
+echo "records bench: progtool-records uses $(nproc) threads (the cores it may run on: nproc), $(nproc --all) cores on the machine"
 
-# Time, processor time (user and system: what a busy shared machine does not
-# blur) and peak resident memory of one run (the child's maximum RSS).
-measure() {  # measure LABEL ARGS...
-  local label=$1
-  shift
-  python3 - "$label" "$@" <<'PY'
+out="$dir/outputs"
+rm -rf "$out" && mkdir -p "$out"
+figures="$out/figures"
+# measure LABEL YARDSTICK RECORDS OUTPUT ARGS...: time, processor time (user
+# and system: what a busy shared machine does not blur) and peak resident
+# memory of one run (the child's maximum RSS), and each beside the figures of
+# the run labelled YARDSTICK ("-": none); RECORDS ("-": none) gives the peak
+# memory per record. The standard output goes to OUTPUT.
+measure() {
+  python3 - "$figures" "$@" <<'PY'
 import resource, subprocess, sys, time
-label, args = sys.argv[1], sys.argv[2:]
+figures, label, yardstick, records, output, args = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5], sys.argv[6:]
 started = time.monotonic()
-with open("/dev/null", "w") as sink:
+with open(output, "wb") as sink:
     code = subprocess.run(args, stdout=sink).returncode
 elapsed = time.monotonic() - started
 usage = resource.getrusage(resource.RUSAGE_CHILDREN)
 peak, cpu = usage.ru_maxrss / 1024, usage.ru_utime + usage.ru_stime
-print(f"| {label} | {elapsed:.1f} s | {cpu:.2f} s | {peak:.0f} MiB | exit code {code} |")
+with open(figures, "a") as f:
+    f.write(f"{label}\t{elapsed}\t{cpu}\t{peak}\n")
+known = {}
+for row in open(figures):
+    name, *values = row.rstrip("\n").split("\t")
+    known[name] = [float(v) for v in values]
+memory = f"{peak:.0f} MiB"
+if records != "-":
+    memory += f" ({peak * 1048576 / int(records):.1f} B/record)"
+beside = "| | |"
+if yardstick in known:
+    y = known[yardstick]
+    beside = f"| {y[0]:.2f} s, {y[1]:.2f} s | {elapsed / y[0]:.1f}x, {cpu / y[1]:.1f}x |"
+print(f"| {label} | {elapsed:.2f} s | {cpu:.2f} s | {memory} {beside} exit code {code} |")
 PY
 }
 
 records=build/native/src/records/progtool-records
-# measure_records LABEL ARGS...: this build, after RECORDS_BEFORE's when given.
-measure_records() {
-  local label=$1
+# The report's own time is the one byte that may differ between two runs.
+without_report_time() { sed -E 's/[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8} \(local time\)/TIME (local time)/' "$1"; }
+# same_outputs WHAT FILE...: each FILE of the build before beside this one's.
+same_outputs() {
+  local what=$1 file
   shift
+  for file in "$@"; do
+    if cmp -s <(without_report_time "$file.before") <(without_report_time "$file"); then
+      echo "records bench: $what: $(basename "$file") the same as before"
+    else
+      echo "records bench: $what: $(basename "$file") DIFFERS from before"
+    fi
+  done
+}
+# measure_records LABEL YARDSTICK RECORDS ARGS...: this build, after
+# RECORDS_BEFORE's when given (then the standard output and the CSV and
+# page written, when asked for, are compared).
+measure_records() {
+  local label=$1 yardstick=$2 count=$3
+  shift 3
+  local name
+  name=$(echo "$label" | tr -c 'A-Za-z0-9\n' '-' | cut -c1-60)
+  local reports=()
+  local arg
+  for arg in "$@"; do
+    case "$arg" in *.csv | *.html) reports+=("$arg") ;; esac
+  done
   if [ -n "${RECORDS_BEFORE:-}" ]; then
-    measure "$label (before)" "$RECORDS_BEFORE" "$@"
-    measure "$label (now)" "$records" "$@"
+    measure "$label (before)" "$yardstick" "$count" "$out/$name.txt.before" "$RECORDS_BEFORE" "$@"
+    for arg in "${reports[@]}"; do mv "$arg" "$arg.before"; done
+    measure "$label (now)" "$yardstick" "$count" "$out/$name.txt" "$records" "$@"
+    same_outputs "$label" "$out/$name.txt" "${reports[@]}"
   else
-    measure "$label" "$records" "$@"
+    measure "$label" "$yardstick" "$count" "$out/$name.txt" "$records" "$@"
   fi
 }
 # A serial number of the middle of the year, new and old (the old one is on
@@ -71,20 +133,37 @@ first_after() {  # first_after PREFIX: the serial number of the first such line 
 }
 new_sn=$(first_after "New SN: ")
 old_sn=$(first_after "Old SN: ")
-cat "$dir"/logs/station-*/logs/*.log >/dev/null  # into the page cache, as for a person at the line PC
-echo "| run | time | processor time | peak memory | result |"
-echo "|---|---|---|---|---|"
-measure "grep -rlF $new_sn" grep -rlF "$new_sn" "$dir/logs"
-measure_records "lookup $new_sn and its chain" "$dir"/logs/station-* --serial "$new_sn"
-measure "grep -rlF $old_sn" grep -rlF "$old_sn" "$dir/logs"
-measure_records "lookup $old_sn (on 10 stations) and its chains" "$dir"/logs/station-* --serial "$old_sn"
+logs=("$dir"/logs/station-*)
+dense_logs=("$dense"/logs/S*)
+mapfile -t log_files < <(find "$dir/logs" -name '*.log' | sort)
+mapfile -t dense_files < <(find "$dense/logs" -name '*.log' | sort)
+cat "${log_files[@]}" "${dense_files[@]}" >/dev/null  # into the page cache, as for a person at the line PC
+count=$(records_in "$dir/logs")
+dense_count=$(records_in "$dense/logs")
 # A returned batch: 1,000 serial numbers spread over the year, one per line.
 grep -rh '^New SN: ' "$dir/logs" | awk -v every="$((stations * shifts * adapters / 1000))" \
   'NR % every == 0 { sub(/\r$/, ""); print substr($0, 9) }' | head -1000 >"$dir/returned-batch.txt"
-measure_records "lookup of a returned batch, $(wc -l <"$dir/returned-batch.txt") serial numbers (--serial-file)" \
-  "$dir"/logs/station-* --serial-file "$dir/returned-batch.txt"
+batch="returned batch, $(wc -l <"$dir/returned-batch.txt") serial numbers"
+echo "| run | time | processor time | peak memory | yardstick: time, processor time | ratio: time, processor time | result |"
+echo "|---|---|---|---|---|---|---|"
+# The yardsticks: what the machine needs to read the logs, and a plain tool's search of them.
+measure "read the logs: cat" - "$count" /dev/null cat "${log_files[@]}"
+measure "grep -rlF $new_sn" - - /dev/null grep -rlF "$new_sn" "$dir/logs"
+measure "grep -rlF $old_sn" - - /dev/null grep -rlF "$old_sn" "$dir/logs"
+measure "grep -rhF -f ($batch)" - - /dev/null grep -rhF -f "$dir/returned-batch.txt" "$dir/logs"
+measure_records "lookup $new_sn and its chain" "grep -rlF $new_sn" - "${logs[@]}" --serial "$new_sn"
+measure_records "lookup $old_sn (on 10 stations) and its chains" "grep -rlF $old_sn" - "${logs[@]}" --serial "$old_sn"
+measure_records "lookup of a $batch (--serial-file)" "grep -rhF -f ($batch)" - "${logs[@]}" --serial-file "$dir/returned-batch.txt"
 [ "${LOOKUP_ONLY:-}" = 1 ] && exit 0
-measure_records "summary only" "$dir"/logs/station-*
-measure_records "summary and CSV" "$dir"/logs/station-* --csv "$dir/records.csv"
-measure_records "summary, CSV and HTML" "$dir"/logs/station-* --csv "$dir/records.csv" --html "$dir/records.html"
+measure_records "summary only" "read the logs: cat" "$count" "${logs[@]}"
+measure_records "summary and CSV" "read the logs: cat" "$count" "${logs[@]}" --csv "$dir/records.csv"
+measure_records "summary, CSV and HTML" "read the logs: cat" "$count" "${logs[@]}" --csv "$dir/records.csv" --html "$dir/records.html"
+# The dense line: a number given in the same second at two or three
+# stations, failed runs whose writes landed, adapters back again.
+measure "dense line: read the logs: cat" - "$dense_count" /dev/null cat "${dense_files[@]}"
+measure_records "dense line: summary only" "dense line: read the logs: cat" "$dense_count" "${dense_logs[@]}"
+dense_sn=$(grep -h -m1 '^New SN: ' "$(find "$dense/logs/S5/logs" -name '*.log' | sort | sed -n 500p)" | tr -d '\r' | cut -c9-)
+measure "dense line: grep -rlF $dense_sn" - - /dev/null grep -rlF "$dense_sn" "$dense/logs"
+measure_records "dense line: lookup $dense_sn and its chain" "dense line: grep -rlF $dense_sn" - "${dense_logs[@]}" --serial "$dense_sn"
 echo "records bench: CSV $(du -h "$dir/records.csv" | cut -f1), HTML $(du -h "$dir/records.html" | cut -f1)"
+echo "records bench: $(uptime)"

@@ -59,23 +59,6 @@ std::string serial_number_from_count(std::int64_t count) {
     return serial;
 }
 
-std::optional<std::uint32_t> count_from_serial_number(std::string_view serial) {
-    if (serial.size() != kSerialPrefix.size() + 8 || serial.substr(0, kSerialPrefix.size()) != kSerialPrefix)
-        return std::nullopt;
-    std::uint32_t value = 0;
-    for (char c : serial.substr(kSerialPrefix.size())) {
-        int digit = 0;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            return std::nullopt;
-        value = (value << 4) | static_cast<std::uint32_t>(digit);
-    }
-    return value;
-}
-
 platform::LocalTime local_time_from_count(std::int64_t count) {
     constexpr std::int64_t kDay = 86400;
     std::int64_t days = count / kDay;

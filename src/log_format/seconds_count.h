@@ -16,8 +16,25 @@ std::int64_t seconds_count(const platform::LocalTime& time);
 std::string serial_number_from_count(std::int64_t count);
 
 // The count's low 32 bits that a serial number carries; nothing unless the
-// text is "VEK" and eight upper-case hex digits.
-std::optional<std::uint32_t> count_from_serial_number(std::string_view serial);
+// text is "VEK" and eight upper-case hex digits. Inline: a reader of a
+// year's logs asks it of every run, and a call returns the optional through
+// memory.
+inline std::optional<std::uint32_t> count_from_serial_number(std::string_view serial) {
+    if (serial.size() != 11 || serial[0] != 'V' || serial[1] != 'E' || serial[2] != 'K') return std::nullopt;
+    std::uint32_t value = 0;
+    for (std::size_t i = 3; i < 11; ++i) {
+        const char c = serial[i];
+        std::uint32_t digit = 0;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<std::uint32_t>(c - '0');
+        else if (c >= 'A' && c <= 'F')
+            digit = static_cast<std::uint32_t>(c - 'A' + 10);
+        else
+            return std::nullopt;
+        value = (value << 4) | digit;
+    }
+    return value;
+}
 
 // The local wall-clock time of a count (whole seconds), the inverse of
 // seconds_count.

@@ -13,6 +13,7 @@
 #include "log_format.h"
 #include "reports/lookup_report.h"
 #include "book/old_serial_read_back.h"
+#include "book/on_every_core.h"
 #include "book/record_book.h"
 #include "reports/report_texts.h"
 #include "reports/report_file.h"
@@ -65,7 +66,7 @@ std::vector<std::string> read_serial_file(const std::filesystem::path& path) {
 // the logs, once the book is complete, each file to the length the first
 // reading saw. A file put in its place or cut since holds other rows than
 // the summary counted: a finding, and its rows are left out.
-void write_csv(RecordBook& book, const std::vector<const LogFileEntry*>& entries, const std::vector<bool>& parsed,
+void write_csv(RecordBook& book, const std::vector<const LogFileEntry*>& entries, const std::vector<char>& parsed,
                const std::filesystem::path& path) {
     ReportFile csv_file(path);
     CsvWriter csv(csv_file.stream());
@@ -176,35 +177,47 @@ int run_plan(const RecordsPlan& plan, const RecordsOptions& options, std::ostrea
     book.expect_log_bytes(bytes);
 
     std::vector<const LogFileEntry*> entries;  // by the book's file number
-    std::vector<bool> parsed;                  // by the book's file number
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> station_files;  // each station's, by the book's number
     for (std::size_t s = 0; s < stations.size(); ++s) {
+        const auto first = static_cast<std::uint32_t>(entries.size());
         for (const LogFileEntry& entry : files[s]) {
-            LogFileInfo info{s, stations[s].shown_logs + "/" + entry.name, entry.name,
-                             init_time_of(entry.name)};
-            const std::uint32_t index = book.add_file(info);
+            book.list_file(LogFileInfo{s, stations[s].shown_logs + "/" + entry.name, entry.name, init_time_of(entry.name)});
             entries.push_back(&entry);
-            parsed.push_back(false);
-            if (!info.init_time) book.add_unreadable(index, 0, "the file's name is not the time stamp of an INIT");
+        }
+        station_files.emplace_back(first, static_cast<std::uint32_t>(entries.size()));
+    }
+    // Each station's files in their order on a thread of its own; the book
+    // joins the stations' parts in their order.
+    std::vector<char> parsed(entries.size(), 0);  // by the book's file number; a byte each, threads set them
+    auto read_station = [&](std::size_t s) {
+        StationPart& part = book.part(s);
+        for (std::uint32_t index = station_files[s].first; index < station_files[s].second; ++index) {
+            const LogFileEntry& entry = *entries[index];
+            book.begin_file(index);
+            if (!book.files()[index].init_time)
+                part.add_unreadable(index, 0, "the file's name is not the time stamp of an INIT");
             if (entry.problem) {
-                book.add_unreadable(index, 0, entry.problem);
+                part.add_unreadable(index, 0, entry.problem);
                 continue;
             }
             // Listed a moment ago; it may be gone, or held by a station now.
             std::string changed;
             OpenLogFile file(open_as_seen(entry.path, entry.seen, changed));
             if (!file) {
-                book.add_unreadable(index, 0, changed.empty() ? std::string("cannot be opened: ") + std::strerror(errno)
+                part.add_unreadable(index, 0, changed.empty() ? std::string("cannot be opened: ") + std::strerror(errno)
                                                               : changed);
                 continue;
             }
-            parsed.back() = true;
-            const ParseTarget target{
-                [&](const AdapterRecord& record) { book.add_record(record); },
-                [&](std::uint32_t line, std::string reason) { book.add_unreadable(index, line, std::move(reason)); }};
-            if (!parse_log_file(file.get(), index, target, entry.seen.reading_limit()))
-                book.add_unreadable(index, 0, "reading failed before the end of the file");
+            parsed[index] = 1;
+            const bool read = parse_log_lines(
+                file.get(), index, [&](const AdapterRecord& record) { part.add_record(record); },
+                [&](std::uint32_t line, std::string reason) { part.add_unreadable(index, line, std::move(reason)); },
+                entry.seen.reading_limit());
+            if (!read)
+                part.add_unreadable(index, 0, "reading failed before the end of the file");
         }
-    }
+    };
+    on_every_core(stations.size(), [&] { return read_station; });
     book.finish();
     read_back_old_serials(book, [&](std::uint32_t file, std::uint64_t& limit) {
         std::string changed;  // then "not read back", as for a line that no longer holds its record

@@ -1,5 +1,8 @@
 #include "book/account_run.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "seconds_count.h"
 
 namespace {
@@ -8,16 +11,21 @@ namespace {
 // lets nearly every other run pass without a lookup.
 constexpr std::size_t kSerialFilterBits = std::size_t{1} << 20;
 
+// Its first and last eight bytes and its length, mixed by two multiplies:
+// a byte-by-byte hash was a chain of a multiply a byte, every run.
 std::size_t filter_bit(const std::string& serial) {
-    std::uint32_t h = 2166136261u;
-    for (const char c : serial) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    return h & (kSerialFilterBits - 1);
+    std::uint64_t head = 0, tail = 0;
+    const std::size_t n = std::min<std::size_t>(8, serial.size());
+    std::memcpy(&head, serial.data(), n);
+    std::memcpy(&tail, serial.data() + serial.size() - n, n);
+    const std::uint64_t mixed = (head ^ (tail * 0x9E3779B97F4A7C15ull) ^ serial.size()) * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<std::size_t>(mixed >> 44) & (kSerialFilterBits - 1);
 }
 
 // A next count earlier than the run's earliest (the station's next INIT
 // after its clock was set back) says nothing of how late the run's write
 // was on the clock before: the account bounds it by the station's files.
-void bound(AccountRun& run, std::optional<std::int64_t> latest, bool given) {
+void bound(AccountRun& run, const std::optional<std::int64_t>& latest, bool given) {
     if (latest && run.earliest && *latest < *run.earliest) {
         run.set_back_after = true;
         return;
@@ -32,7 +40,7 @@ RunTracker::RunTracker(std::size_t stations, bool keep_old_serials, Emit emit, W
       wrote_nothing_(std::move(wrote_nothing)) {}
 
 // The failed runs waiting get their latest count (none: unbounded) and go.
-void RunTracker::set_latest(Station& s, std::optional<std::int64_t> latest, bool given) {
+void RunTracker::set_latest(Station& s, const std::optional<std::int64_t>& latest, bool given) {
     for (Pending& p : s.waiting) {
         bound(p.run, latest, given);
         emit_(std::move(p.run), p.next);
@@ -72,9 +80,10 @@ void RunTracker::add(std::size_t station, const AdapterRecord& record) {
             s.maybe_failed_serial[bit] = true;
         }
     }
-    std::optional<RunPlace> previous;
+    // Plain values, not optionals built and copied: millions of runs pass here.
+    const bool has_previous = s.has_last;
+    const RunPlace previous = s.last.run.place;
     if (s.has_last) {
-        previous = s.last.run.place;
         s.last.run.wrote_nothing = s.last.run.failed() && record.old_serial == s.last_old_serial;
         s.last.next = Next{place, old_count.has_value()};
         if (s.last.latest_known) {
@@ -90,7 +99,11 @@ void RunTracker::add(std::size_t station, const AdapterRecord& record) {
     run.old_count = old_count;
     run.given.reset();
     if (!record.new_serial.empty()) run.given = SerialUse{record.count, record.file, record.new_serial_line};
-    run.previous = previous;
+    if (has_previous) {
+        run.previous = previous;
+    } else {
+        run.previous.reset();
+    }
     run.earliest = s.last_given ? std::optional<std::int64_t>(std::int64_t{*s.last_given} + 1) : s.init_count;
     run.latest = kNoLaterCount;
     run.latest_given = false;
@@ -107,7 +120,8 @@ void RunTracker::add(std::size_t station, const AdapterRecord& record) {
     s.last.latest_known = run.given.has_value();
     s.has_last = true;
     if (run.given) {
-        set_latest(s, std::int64_t{run.given->count}, true);
+        const std::optional<std::int64_t> latest(run.given->count);
+        set_latest(s, latest, true);
         s.last_given = run.given->count;
     }
 }

@@ -92,7 +92,7 @@ private:
         std::unordered_map<std::string, RunPlace> failed_factory_serials;
         std::vector<bool> maybe_failed_serial;  // by a cheap hash: millions of runs ask it
     };
-    void set_latest(Station& station, std::optional<std::int64_t> latest, bool given);
+    void set_latest(Station& station, const std::optional<std::int64_t>& latest, bool given);
     void flush(Station& station);
 
     std::vector<Station> stations_;

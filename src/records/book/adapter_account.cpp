@@ -75,9 +75,14 @@ AdapterAccount::FailedRun AdapterAccount::failed_run(const AccountRun& run) {
     return FailedRun{run.place, run.station, count(*run.earliest), std::min(count(latest), kBoundByFiles - 1)};
 }
 
-void AdapterAccount::add_failed(const AccountRun& run) {
+std::optional<AdapterAccount::FailedRun> AdapterAccount::possible_writer(const AccountRun& run) {
     // Without its earliest count it is no one's likely writer.
-    if (run.earliest) failed_only_.push_back(failed_run(run));
+    if (!run.earliest) return std::nullopt;
+    return failed_run(run);
+}
+
+void AdapterAccount::add_failed(const AccountRun& run) {
+    if (const auto failed = possible_writer(run)) failed_only_.push_back(*failed);
 }
 
 void AdapterAccount::wrote_nothing_at(const RunPlace& run) { wrote_nothing_.insert(place_key(run)); }

@@ -106,6 +106,16 @@ public:
     // them, a handful in a hundred thousand runs): kept small, only as a
     // possible writer of a number read at another station.
     void add_failed(const AccountRun& run);
+    // The same kept small before the account is fed (a station read on a
+    // thread of its own): nothing when the run is no one's likely writer.
+    struct FailedRun {
+        RunPlace place;
+        std::uint32_t station = 0;
+        std::uint32_t earliest = 0;  // counts, as serial numbers carry them
+        std::uint32_t latest = 0;
+    };
+    static std::optional<FailedRun> possible_writer(const AccountRun& run);
+    void add_failed(const FailedRun& run) { failed_only_.push_back(run); }
     // A failed run its station shows to have written nothing (it read the
     // same factory serial number again later): no one's writer.
     void wrote_nothing_at(const RunPlace& run);
@@ -188,13 +198,6 @@ private:
     std::unordered_map<std::uint64_t, std::uint64_t> context_given_;  // "New SN" place -> place
     mutable std::vector<SerialSource> missing_;
     std::unordered_map<std::uint64_t, std::string> old_serials_;  // read back for runs kept without theirs
-    // A failed run as a possible writer elsewhere: 20 bytes, for a year of a line's.
-    struct FailedRun {
-        RunPlace place;
-        std::uint32_t station = 0;
-        std::uint32_t earliest = 0;  // counts, as serial numbers carry them
-        std::uint32_t latest = 0;
-    };
     static constexpr std::uint32_t kBoundByFiles = std::numeric_limits<std::uint32_t>::max() - 1;
     static FailedRun failed_run(const AccountRun& run);
     std::vector<std::vector<std::int64_t>> station_inits_;  // every file's INIT, by station

@@ -9,16 +9,23 @@
 #include <iterator>
 #include <thread>
 
+#include "book/on_every_core.h"
+
 namespace parallel_sort_detail {
 
 // Below this a part is sorted on the thread that has it.
 constexpr std::ptrdiff_t kSmallestSplit = std::ptrdiff_t{1} << 18;
+// Below this a merge sort takes the part (a buffer of half of it): std::sort's
+// own pivots (three elements) are led astray by sorted stretches one after
+// another, the serial numbers of one station after another's, and it falls
+// back to a heap sort. With no two elements equal, the order is the same.
+constexpr std::ptrdiff_t kSmallestPart = std::ptrdiff_t{1} << 14;
 
 template <typename It, typename Compare>
 void sort_part(It first, It last, Compare compare, unsigned threads) {
     const auto n = std::distance(first, last);
-    if (threads < 2 || n < kSmallestSplit) {
-        std::sort(first, last, compare);
+    if (n < kSmallestPart) {
+        std::stable_sort(first, last, compare);
         return;
     }
     // The median of samples spread over the range as the pivot (the range
@@ -31,6 +38,11 @@ void sort_part(It first, It last, Compare compare, unsigned threads) {
     const auto pivot = *(last - 1);
     It middle = std::partition(first, last - 1, [&](const auto& x) { return compare(x, pivot); });
     std::iter_swap(middle, last - 1);
+    if (threads < 2 || n < kSmallestSplit) {
+        sort_part(first, middle, compare, 1);
+        sort_part(middle + 1, last, compare, 1);
+        return;
+    }
     std::thread left([=] { sort_part(first, middle, compare, threads / 2); });
     sort_part(middle + 1, last, compare, threads - threads / 2);
     left.join();
@@ -40,5 +52,5 @@ void sort_part(It first, It last, Compare compare, unsigned threads) {
 
 template <typename It, typename Compare>
 void parallel_sort(It first, It last, Compare compare) {
-    parallel_sort_detail::sort_part(first, last, compare, std::max(1u, std::thread::hardware_concurrency()));
+    parallel_sort_detail::sort_part(first, last, compare, worker_threads());
 }

@@ -1,6 +1,7 @@
 #include "book/record_book.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "book/parallel_sort.h"
@@ -19,86 +20,93 @@ constexpr std::uint64_t kMostUsesExpected = std::uint64_t{1} << 24;
 
 std::uint64_t use_key(const SerialUse& use) { return (std::uint64_t{use.file} << 32) | use.line; }
 
+std::optional<std::int64_t> init_count_of(const LogFileInfo& file) {
+    if (!file.init_time) return std::nullopt;
+    return seconds_count(*file.init_time);
+}
+
 }  // namespace
 
 RecordBook::RecordBook(std::vector<std::string> station_names, std::vector<std::string> station_folders)
-    : last_use_(station_names.size()),
-      // The account needs the runs that read a station's serial number, the
-      // station's run before each, and the failed runs: not the millions of others.
-      tracker_(station_names.size(), false,
-               [this](AccountRun&& run, const std::optional<RunTracker::Next>& next) {
-                   switch (account_use(run, next)) {
-                   case AccountUse::Run: account_.add(std::move(run)); break;
-                   case AccountUse::PossibleWriter: account_.add_failed(run); break;
-                   case AccountUse::None: break;
-                   }
-               },
-               [this](const RunPlace& failed) { account_.wrote_nothing_at(failed); }),
-      made_at_(platform::local_now()) {
-    for (std::size_t s = 0; s < station_names.size(); ++s)
+    : made_at_(platform::local_now()) {
+    const StationPart::Shared shared{&unreadable_in_file_, &uses_, &uses_lock_};
+    for (std::size_t s = 0; s < station_names.size(); ++s) {
         stations_.push_back(StationTotals{shown_name(station_names[s]), 0, 0, 0, 0,
                                           s < station_folders.size() ? shown_name(station_folders[s]) : ""});
+        parts_.push_back(std::make_unique<StationPart>(s, station_names.size(), shared));
+    }
 }
 
-std::uint32_t RecordBook::add_file(LogFileInfo file) {
+std::uint32_t RecordBook::list_file(LogFileInfo file) {
     file.shown_path = shown_name(file.shown_path);
     file.name = shown_name(file.name);
     ++stations_[file.station].files;
-    const auto init = file.init_time ? std::optional<std::int64_t>(seconds_count(*file.init_time)) : std::nullopt;
-    account_.add_file(file.station, init, stations_[file.station].name + '\n' + file.name);
-    tracker_.begin_file(file.station, init);
+    account_.add_file(file.station, init_count_of(file), stations_[file.station].name + '\n' + file.name);
     files_.push_back(std::move(file));
     unreadable_in_file_.push_back(0);
     return static_cast<std::uint32_t>(files_.size() - 1);
+}
+
+void RecordBook::begin_file(std::uint32_t file) {
+    part(files_[file].station).begin_file(init_count_of(files_[file]));
+}
+
+std::uint32_t RecordBook::add_file(LogFileInfo file) {
+    const std::uint32_t index = list_file(std::move(file));
+    begin_file(index);
+    return index;
 }
 
 void RecordBook::expect_log_bytes(std::uint64_t bytes) {
     uses_.reserve(uses_.size() + static_cast<std::size_t>(std::min(bytes / kShortestRecordBytes, kMostUsesExpected)));
 }
 
-void RecordBook::add_record(const AdapterRecord& record) {
-    const std::size_t station = files_[record.file].station;
-    StationTotals& totals = stations_[station];
-    tracker_.add(station, record);
-    if (record.new_serial.empty()) {
-        ++totals.without_new;
-        return;
-    }
-    ++totals.programmed;
-    account_.note_given(station, record.count);
-    const SerialUse use{record.count, record.file, record.new_serial_line};
-    uses_.push_back(use);
-    std::optional<SerialUse>& last = last_use_[station];
-    if (last && use.count < last->count) set_backs_.push_back(ClockSetBack{*last, use});
-    last = use;
-    std::vector<std::uint32_t>& hour = per_hour_[record.count / 3600];
-    hour.resize(stations_.size());
-    ++hour[station];
-}
+void RecordBook::add_record(const AdapterRecord& record) { part(files_[record.file].station).add_record(record); }
 
 void RecordBook::add_unreadable(std::uint32_t file, std::uint32_t line, std::string reason) {
-    if (line > 0 && !unreadable_.empty()) {
-        UnreadableLine& last = unreadable_.back();
-        if (last.file == file && last.line > 0 && last.last_line + 1 == line && last.reason == reason) {
-            last.last_line = line;
-            return;
-        }
-    }
-    if (unreadable_in_file_[file]++ >= kUnreadableListedPerFile) {
-        ++unlisted_unreadable_;
+    if (!parts_.empty()) {
+        part(files_[file].station).add_unreadable(file, line, std::move(reason));
         return;
     }
-    unreadable_.push_back(UnreadableLine{file, line, line, std::move(reason)});
+    unreadable_.add(unreadable_in_file_[file], file, line, std::move(reason));
+}
+
+// In the stations' order, as when one thread reads them one after another:
+// the account is fed what each station's runs gave while its logs were read,
+// then each station's last runs, as one tracker over all of them gives them.
+void RecordBook::join_parts() {
+    for (const auto& p : parts_) p->flush_uses();
+    for (const auto& p : parts_) p->feed(account_);
+    for (const auto& p : parts_) {
+        p->finish_tracker();
+        p->feed(account_);
+    }
+    const std::size_t n = stations_.size();
+    for (std::size_t s = 0; s < n; ++s) {
+        StationPart& p = *parts_[s];
+        stations_[s].programmed = p.programmed;
+        stations_[s].without_new = p.without_new;
+        if (p.first_given) account_.note_given(s, *p.first_given), account_.note_given(s, *p.last_given);
+        set_backs_.insert(set_backs_.end(), p.set_backs.begin(), p.set_backs.end());
+        for (const auto& [hour, adapters] : p.per_hour) {
+            std::vector<std::uint32_t>& counts = per_hour_[hour];
+            counts.resize(n);
+            counts[s] += adapters;
+        }
+        std::move(p.unreadable.listed.begin(), p.unreadable.listed.end(), std::back_inserter(unreadable_.listed));
+        unreadable_.unlisted += p.unreadable.unlisted;
+    }
+    parts_.clear();
 }
 
 void RecordBook::finish() {
+    join_parts();
     // Files are numbered in reading order, so the uses of one number stay in
     // the order they were read (and the sort needs no second buffer).
     parallel_sort(uses_.begin(), uses_.end(), [](const SerialUse& a, const SerialUse& b) {
         if (a.count != b.count) return a.count < b.count;
         return a.file != b.file ? a.file < b.file : a.line < b.line;
     });
-    tracker_.finish();
     account_.resolve(uses_);
     for (std::size_t i = 0; i < uses_.size();) {
         std::size_t j = i + 1;
@@ -122,9 +130,9 @@ FindingCounts RecordBook::finding_counts() const {
     counts[Finding::DuplicateSerials] = duplicate_serials_;
     counts[Finding::SetBacks] = set_backs_.size();
     counts[Finding::UnknownOldSerials] = account_.unknown_inside_span();
-    counts[Finding::UnreadableLines] = unlisted_unreadable_;
+    counts[Finding::UnreadableLines] = unreadable_.unlisted;
     std::uint32_t last_file = 0;
-    for (const UnreadableLine& u : unreadable_) {
+    for (const UnreadableLine& u : unreadable_.listed) {
         if (u.line == 0) {
             ++counts[Finding::WholeFiles];
             continue;

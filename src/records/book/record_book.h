@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "reading/records_model.h"
 #include "book/adapter_account.h"
 #include "book/finding_kinds.h"
+#include "book/station_part.h"
 
 struct StationTotals {
     std::string name;
@@ -34,10 +37,6 @@ struct ListedFinding {
 // Of each such kind, the first ones kept to be listed; the rest are counted.
 inline constexpr std::size_t kListedFindingsKept = 10000;
 
-// Unreadable lines (or runs of them) kept per file: a file of garbage must
-// not fill the report or the memory; the rest are counted and said to be there.
-inline constexpr std::uint32_t kUnreadableListedPerFile = 100;
-
 class RecordBook {
 public:
     // Names and folders as the file system gave them; the book keeps them as
@@ -48,11 +47,19 @@ public:
     void add_record(const AdapterRecord& record);
     // A line right after one of the same reason extends its run.
     void add_unreadable(std::uint32_t file, std::uint32_t line, std::string reason);
+    // The same on threads, a station each: every file listed first (in the
+    // order written per station), then each station's read into its part
+    // (begin_file as each file is read; add_file is list_file and that).
+    std::uint32_t list_file(LogFileInfo file);
+    StationPart& part(std::size_t station) { return *parts_[station]; }
+    // Its station's part begins the file listed (safe beside other stations' parts).
+    void begin_file(std::uint32_t file);
     // Room for as many serial numbers as the bytes of the logs can hold, up
     // to a bound: the sizes are not yet read.
     void expect_log_bytes(std::uint64_t bytes);
 
-    // Sorts the serial numbers and links the runs; call once, after the last record.
+    // Joins the stations' parts, sorts the serial numbers and links the runs;
+    // call once, after the last record.
     void finish();
     // Which runs were one adapter: programmed again, written in a failed
     // run, old serial numbers no log gives.
@@ -63,8 +70,8 @@ public:
     // Local hours since 1970 -> adapters programmed per station in that hour.
     const std::map<std::int64_t, std::vector<std::uint32_t>>& per_hour() const { return per_hour_; }
     const std::vector<ClockSetBack>& set_backs() const { return set_backs_; }
-    const std::vector<UnreadableLine>& unreadable() const { return unreadable_; }
-    std::uint64_t unlisted_unreadable() const { return unlisted_unreadable_; }
+    const std::vector<UnreadableLine>& unreadable() const { return unreadable_.listed; }
+    std::uint64_t unlisted_unreadable() const { return unreadable_.unlisted; }
     const platform::LocalTime& made_at() const { return made_at_; }
 
     // Every group of uses of one serial number that was given to more than
@@ -98,21 +105,22 @@ public:
     const std::string* old_serial(const SerialUse& use) const;
 
 private:
+    void join_parts();
+
     std::vector<StationTotals> stations_;
     std::vector<LogFileInfo> files_;
     std::vector<std::uint32_t> unreadable_in_file_;
     std::vector<SerialUse> uses_;
-    std::vector<std::optional<SerialUse>> last_use_;  // per station
+    std::mutex uses_lock_;  // the stations' parts add to uses_ side by side
+    std::vector<std::unique_ptr<StationPart>> parts_;  // till finish
     std::map<std::int64_t, std::vector<std::uint32_t>> per_hour_;
     std::vector<ClockSetBack> set_backs_;
-    std::vector<UnreadableLine> unreadable_;
-    std::uint64_t unlisted_unreadable_ = 0;
+    UnreadableLines unreadable_;  // of the stations' parts, joined at finish; then the CSV's
     std::uint64_t duplicate_serials_ = 0;
     std::vector<std::pair<std::size_t, std::size_t>> duplicates_;  // first use, how many
     std::array<std::vector<ListedFinding>, kFindingKindCount> listed_;
     std::array<std::uint64_t, kFindingKindCount> listed_count_{};
     std::unordered_map<std::uint64_t, std::string> old_serials_;  // by file and line of the use
     AdapterAccount account_;
-    RunTracker tracker_;
     platform::LocalTime made_at_;
 };

@@ -1,17 +1,16 @@
 #include "lookup/serial_lookup.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <unordered_set>
 
 #include "reading/line_reader.h"
 #include "reading/log_file_parser.h"
 #include "log_format.h"
 #include "lookup/serial_scan.h"
+#include "book/on_every_core.h"
 #include "seconds_count.h"
 
 namespace {
@@ -25,7 +24,11 @@ constexpr std::size_t kMostScanned = 4096;
 // case: nearly every run of the logs names none and passes without a lookup.
 class AskedSerials {
 public:
-    explicit AskedSerials(const std::vector<std::string>& keys) : keys_(keys.begin(), keys.end()), bits_(kBits) {
+    explicit AskedSerials(const std::vector<std::string>& keys) : keys_(keys.begin(), keys.end()) {
+        // About 64 bits a number: few false hits, and for a batch of a
+        // thousand a filter that stays in the core's cache.
+        while (bits_log2_ < 20 && (std::size_t{1} << bits_log2_) < keys.size() * 64) ++bits_log2_;
+        bits_.resize(std::size_t{1} << bits_log2_);
         for (const std::string& key : keys) {
             bits_[hash(key)] = true;
             if (key.size() < 64) lengths_ |= std::uint64_t{1} << key.size();
@@ -37,15 +40,15 @@ public:
     }
 
 private:
-    static constexpr std::size_t kBits = std::size_t{1} << 20;
     // Its last eight bytes, letters folded to one case (digits change alike on both sides).
-    static std::size_t hash(const std::string& text) {
+    std::size_t hash(const std::string& text) const {
         std::uint64_t tail = 0;
         const std::size_t n = std::min<std::size_t>(8, text.size());
         std::memcpy(&tail, text.data() + text.size() - n, n);
         tail &= 0xDFDFDFDFDFDFDFDFull;
-        return static_cast<std::size_t>((tail * 0x9E3779B97F4A7C15ull) >> 44) & (kBits - 1);
+        return static_cast<std::size_t>((tail * 0x9E3779B97F4A7C15ull) >> (64 - bits_log2_));
     }
+    unsigned bits_log2_ = 12;
     std::unordered_set<std::string> keys_;
     std::vector<bool> bits_;
     std::uint64_t lengths_ = 0;  // the lengths asked for, as bits
@@ -59,28 +62,12 @@ std::optional<std::int64_t> init_count(const LookupFile& file) {
 // What one station's logs give the account, read on a thread of its own.
 struct StationReading {
     std::vector<AccountRun> runs;
-    std::vector<AccountRun> possible_writers;
+    std::vector<AdapterAccount::FailedRun> possible_writers;  // kept small: a year of a line's
     std::vector<RunPlace> wrote_nothing;
     std::vector<AdapterRecord> named;  // the runs that name a serial number asked for
     std::vector<std::pair<std::uint32_t, std::string>> unread;
     std::optional<std::uint32_t> first_given, last_given;
 };
-
-// Runs JOB(0) .. JOB(N - 1) on the machine's cores; each worker thread gets
-// its job from MAKE_JOB (state of its own, such as a scanner).
-template <typename MakeJob>
-void on_every_core(std::size_t n, const MakeJob& make_job) {
-    std::atomic<std::size_t> next{0};
-    auto worker = [&] {
-        auto job = make_job();
-        for (std::size_t i; (i = next++) < n;) job(i);
-    };
-    const std::size_t threads = std::min<std::size_t>(n, std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<std::thread> pool;
-    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(worker);
-    worker();
-    for (std::thread& t : pool) t.join();
-}
 
 }  // namespace
 
@@ -141,7 +128,9 @@ void SerialLookup::read_all(const std::vector<std::string>& keys) {
         RunTracker tracker(stations, false, [&](AccountRun&& run, const std::optional<RunTracker::Next>& next) {
             switch (account_use(run, next)) {
             case AccountUse::Run: out.runs.push_back(std::move(run)); break;
-            case AccountUse::PossibleWriter: out.possible_writers.push_back(std::move(run)); break;
+            case AccountUse::PossibleWriter:
+                if (const auto failed = AdapterAccount::possible_writer(run)) out.possible_writers.push_back(*failed);
+                break;
             case AccountUse::None: break;
             }
         }, [&](const RunPlace& failed) { out.wrote_nothing.push_back(failed); });
@@ -154,38 +143,42 @@ void SerialLookup::read_all(const std::vector<std::string>& keys) {
                 out.unread.emplace_back(f, changed.empty() ? std::string("cannot be opened: ") + std::strerror(errno) : changed);
                 continue;
             }
-            const ParseTarget target{
-                [&](const AdapterRecord& record) {
-                    if (asked.contains(record.old_serial) || asked.contains(record.new_serial))
-                        out.named.push_back(record);
-                    tracker.add(station, record);
-                    if (record.new_serial.empty()) return;
-                    out.first_given = std::min(out.first_given.value_or(record.count), record.count);
-                    out.last_given = std::max(out.last_given.value_or(record.count), record.count);
-                },
-                [](std::uint32_t, const std::string&) {}};
+            const auto take_record = [&](const AdapterRecord& record) {
+                if (asked.contains(record.old_serial) || asked.contains(record.new_serial)) out.named.push_back(record);
+                tracker.add(station, record);
+                if (record.new_serial.empty()) return;
+                out.first_given = std::min(out.first_given.value_or(record.count), record.count);
+                out.last_given = std::max(out.last_given.value_or(record.count), record.count);
+            };
             // What was read before an error still counts.
-            (void)parse_log_file(opened.get(), f, target, files_[f].seen.reading_limit());
+            (void)parse_log_lines(opened.get(), f, take_record, [](std::uint32_t, const std::string&) {},
+                                  files_[f].seen.reading_limit());
         }
         tracker.finish();
     };
-    on_every_core(stations, [&] { return read_station; });
+    each_on_its_own_thread(stations, [&] { return read_station; });
     for (const LookupFile& file : files_)
         account_.add_file(file.info.station, init_count(file), file.station + '\n' + file.info.name);
-    // The account looks "New SN"s up by the numbers runs read: only those are kept.
-    std::unordered_set<std::uint32_t> wanted;
+    // The account looks "New SN"s up by the numbers runs read and the ones
+    // asked for: only those are kept. The ones asked for are among the runs
+    // kept as naming one (a "New SN" of the station's form is in upper case,
+    // as a number asked for is matched); the others are read again.
+    std::unordered_set<std::uint32_t> asked_counts, wanted;
     for (const std::string& key : keys)
-        if (const auto count = count_from_serial_number(key)) wanted.insert(*count);
+        if (const auto count = count_from_serial_number(key)) asked_counts.insert(*count);
     for (std::size_t s = 0; s < stations; ++s) {
         StationReading& r = read[s];
         if (r.first_given) account_.note_given(s, *r.first_given), account_.note_given(s, *r.last_given);
         for (const AccountRun& run : r.runs)
-            if (run.old_count) wanted.insert(*run.old_count);
+            if (run.old_count && asked_counts.count(*run.old_count) == 0) wanted.insert(*run.old_count);
+        for (const AdapterRecord& record : r.named)
+            if (!record.new_serial.empty() && asked_counts.count(record.count) > 0)
+                uses_.push_back(SerialUse{record.count, record.file, record.new_serial_line});
     }
     for (std::size_t s = 0; s < stations; ++s) {
         StationReading& r = read[s];
         for (AccountRun& run : r.runs) account_.add(std::move(run));
-        for (const AccountRun& run : r.possible_writers) account_.add_failed(run);
+        for (const AdapterAccount::FailedRun& failed : r.possible_writers) account_.add_failed(failed);
         for (const RunPlace& failed : r.wrote_nothing) account_.wrote_nothing_at(failed);
         for (const AdapterRecord& record : r.named) take(record);
         unread_.insert(unread_.end(), r.unread.begin(), r.unread.end());

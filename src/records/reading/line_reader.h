@@ -36,8 +36,10 @@ public:
     // taken: enough to tell a file that is no station log at all.
     std::string_view head();
 
+    // A quarter of a MiB: a thread for each station reads with one.
+    static constexpr std::size_t kBlockBytes = 1 << 18;
+
 private:
-    static constexpr std::size_t kBlockBytes = 1 << 20;
     bool fill();
 
     std::FILE* file_;

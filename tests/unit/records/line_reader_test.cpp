@@ -49,7 +49,7 @@ TEST(LineReaderTest, CutsCrLfLinesAndNamesEveryOtherEnding) {
         {longest + "b\r\nc\r\n", {{1, "", true}, {2, "c", false}}},
         {"x\r\n" + big + "\r\ny\r\n", {{1, "x", false}, {2, "", true}, {3, "y", false}}},
         {big + "\r\n" + big, {{1, "", true}, {2, "", true}}},
-        {std::string(1 << 20, 'a').substr(0, (1 << 20) - 2) + "\r\nz\r\n",
+        {std::string(LineReader::kBlockBytes - 2, 'a') + "\r\nz\r\n",
          {{1, "", true}, {2, "z", false}}},
     };
     for (const Case& c : cases) EXPECT_EQ(read_all(c.bytes), c.lines) << c.bytes.substr(0, 20);
@@ -57,7 +57,7 @@ TEST(LineReaderTest, CutsCrLfLinesAndNamesEveryOtherEnding) {
 
 TEST(LineReaderTest, LineEndAcrossTheBlockBoundaryStaysOneLine) {
     // "\r" the last byte of the first block, "\n" the first of the next.
-    const std::size_t cr_at = (1u << 20) - 1;
+    const std::size_t cr_at = LineReader::kBlockBytes - 1;
     std::string bytes;
     const std::string full_line(kMaxLogLineBytes - 2, 'z');
     while (cr_at - bytes.size() > kMaxLogLineBytes) bytes += full_line + "\r\n";
