@@ -336,6 +336,16 @@ std::vector<SerialSource> AdapterAccount::outputs_of(const AccountRun& run) cons
     return outputs;
 }
 
+std::vector<const ReadLink*> AdapterAccount::doubts_of_other_runs() const {
+    std::set<const ReadLink*> named;
+    for (const Replacement& r : replacements_) named.insert(r.doubt), named.insert(&links_[r.link]);
+    for (const WrittenInFailedRun& w : written_) named.insert(&links_[w.link]);
+    std::vector<const ReadLink*> other;
+    for (const ReadLink& link : links_)
+        if (link.doubtful() && named.count(&link) == 0) other.push_back(&link);
+    return other;
+}
+
 std::optional<std::uint32_t> AdapterAccount::written_by(const RunPlace& run) const {
     const auto written = written_at_.find(place_key(run));
     if (written == written_at_.end()) return std::nullopt;

@@ -127,6 +127,9 @@ public:
     const std::vector<ReadLink>& links() const { return links_; }
     const std::vector<Replacement>& replacements() const { return replacements_; }
     const std::vector<WrittenInFailedRun>& written_in_failed_runs() const { return written_; }
+    // The doubts no line above names: a run without a "New SN" whose write no
+    // run read, and whose old SN the logs cannot trace to one run.
+    std::vector<const ReadLink*> doubts_of_other_runs() const;
     const std::vector<UnknownOldSerial>& unknown_old_serials() const { return unknown_; }
     std::uint64_t programmed_again(std::size_t station) const {
         return station < programmed_again_.size() ? programmed_again_[station] : 0;

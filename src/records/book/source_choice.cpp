@@ -7,9 +7,11 @@
 
 namespace {
 
-// A group is read up to this many steps in all; a larger one (logs copied
+// A group is read up to this many steps in all; past them (logs copied
 // into a second folder, a clock that repeats an hour of numbers at ten
-// stations) keeps every candidate and wide bounds rather than run for hours.
+// stations) the choices not yet settled stay possible, and a group whose
+// first reading was not found keeps every candidate and wide bounds,
+// rather than run for hours.
 constexpr std::uint64_t kMostSteps = 4'000'000;
 // One search for a reading that makes a given choice: past this many steps
 // the choice is kept possible rather than proved impossible.
@@ -61,6 +63,10 @@ public:
         possible_.resize(members_.size());
         for (std::size_t i = 0; i < members_.size(); ++i) possible_[i].assign(reader(i).candidates.size(), false);
         none_seen_.assign(members_.size(), false);
+        users_of_slot_.resize(slot_count_);
+        for (std::size_t i = 0; i < members_.size(); ++i)
+            for (const std::size_t slot : slots_[i])
+                if (users_of_slot_[slot].empty() || users_of_slot_[slot].back() != i) users_of_slot_[slot].push_back(i);
         changer_.resize(slot_count_);
         again_.resize(members_.size());
     }
@@ -86,12 +92,9 @@ public:
             for (int c = -1; c < last; ++c) {
                 if (c < 0 ? none_seen_[i] || none_budget_ == 0 : possible_[i][static_cast<std::size_t>(c)]) continue;
                 forced_reader_ = static_cast<int>(i), forced_choice_ = c;
-                const Outcome found = search();
+                // Past the group's steps every choice not yet settled stays possible.
+                const Outcome found = steps_ > kMostSteps ? Outcome::TooLarge : search();
                 forced_reader_ = -1;
-                if (found == Outcome::TooLarge && steps_ > kMostSteps) {
-                    loose();
-                    return;
-                }
                 if (found == Outcome::Found) {
                     mark();
                 } else if (found == Outcome::TooLarge) {
@@ -173,7 +176,7 @@ private:
             slot_count_read_[s] = r.count;
             if (r.verified) ++slot_verified_[s];
             Outcome next = Outcome::None;
-            if (take(i, s, +1)) next = walk(i + 1);
+            if (take(i, s, +1) && later_readers_can_choose(i, s)) next = walk(i + 1);
             if (next == Outcome::Found) return next;
             take(i, s, -1);
             if (r.verified) --slot_verified_[s];
@@ -192,6 +195,54 @@ private:
         --nones_;
         assigned_[i] = false;
         return next;
+    }
+
+    // Whether reader J, not yet assigned, can take its candidate C as things
+    // stand. A step of the group's too: a group's time stays bounded.
+    bool can_take(std::size_t j, std::size_t c) {
+        ++steps_;
+        const SourceReader& r = reader(j);
+        const std::size_t s = slots_[j][c];
+        if (slot_failed_[s] && slot_users_[s] > 0 && slot_count_read_[s] != r.count) return false;
+        if (r.verified && slot_verified_[s] > 0) return false;
+        choice_[j] = static_cast<int>(c);
+        assigned_[j] = true;
+        const bool fits = take(j, s, +1);
+        take(j, s, -1);
+        assigned_[j] = false;
+        choice_[j] = -1;
+        return fits;
+    }
+
+    // Looking one step ahead once reader I has taken slot S: every later
+    // reader that shares a slot with it (S, I's own write, which now has its
+    // source, or the write of a failed run that read from S) still has a
+    // choice, or may come from no log. It only prunes what no reading could
+    // complete, so the first reading found is the same; without it a
+    // conflict at the last reader is found again under every choice of the
+    // readers between.
+    bool later_readers_can_choose(std::size_t i, std::size_t s) {
+        if (nones_ < none_budget_) return true;
+        auto all_can = [&](std::size_t slot) {
+            for (const std::size_t j : users_of_slot_[slot]) {
+                if (j <= i || assigned_[j]) continue;
+                const bool forced = forced_reader_ == static_cast<int>(j);
+                bool any = false;
+                for (std::size_t c = 0; c < slots_[j].size() && !any; ++c)
+                    if (!forced || forced_choice_ == static_cast<int>(c)) any = can_take(j, c);
+                if (!any) return false;
+            }
+            return true;
+        };
+        if (!all_can(s) || (own_slot_[i] >= 0 && !all_can(static_cast<std::size_t>(own_slot_[i])))) return false;
+        // A failed run that read from S becomes its changer once its own
+        // write is read: those who may read that write are touched too.
+        for (const std::size_t w : users_of_slot_[s]) {
+            if (w == i || !assigned_[w] || choice_[w] < 0 || reader(w).verified || own_slot_[w] < 0) continue;
+            if (slots_[w][static_cast<std::size_t>(choice_[w])] == s && !all_can(static_cast<std::size_t>(own_slot_[w])))
+                return false;
+        }
+        return true;
     }
 
     bool changes(std::size_t i) const {
@@ -352,6 +403,7 @@ private:
     SourceChoices& out_;
     std::unordered_map<std::uint64_t, std::size_t> reader_at_;
     std::vector<std::vector<std::size_t>> slots_;  // by reader and candidate
+    std::vector<std::vector<std::size_t>> users_of_slot_;  // the readers with it among their candidates
     std::size_t slot_count_ = 0;
     std::vector<int> slot_reader_;  // a failed candidate that is a reader of this group
     std::vector<bool> slot_failed_;

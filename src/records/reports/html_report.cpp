@@ -141,7 +141,9 @@ void write_run_links(const RecordBook& book, std::ostream& out) {
     const FilePlace where = book_file_place(book);
     auto note = [&](const ReadLink* doubt) { return cell(doubt ? doubt_text(*doubt, where) : std::string()); };
     const std::size_t outside = account.unknown_old_serials().size() - account.unknown_inside_span();
-    if (account.replacements().empty() && account.written_in_failed_runs().empty() && outside == 0) return;
+    const std::vector<const ReadLink*> other_doubts = account.doubts_of_other_runs();
+    if (account.replacements().empty() && account.written_in_failed_runs().empty() && other_doubts.empty() && outside == 0)
+        return;
     out << "<h2>Adapters run again</h2>\n";
     if (!account.replacements().empty()) {
         out << "<h3>Programmed again: " << account.replacements().size() << "</h3>\n"
@@ -169,6 +171,14 @@ void write_run_links(const RecordBook& book, std::ostream& out) {
                 << cell(serial_text(w.written)) << cell(run_place(book, w.retry))
                 << note(link.doubtful() ? &link : nullptr) << "</tr>\n";
         }
+        out << "</table>\n";
+    }
+    if (!other_doubts.empty()) {
+        out << "<h3>No new SN, the old SN from one of several runs: " << other_doubts.size() << "</h3>\n"
+            << "<table id=\"no-new-sn-doubts\"><tr><th>station</th><th>log file</th><th>line</th><th>note</th></tr>\n";
+        for (const ReadLink* link : other_doubts)
+            out << "<tr>" << cell(station_of(book, link->reader.file)) << cell(book.files()[link->reader.file].shown_path)
+                << number_cell(link->reader.line) << note(link) << "</tr>\n";
         out << "</table>\n";
     }
     if (outside > 0) {

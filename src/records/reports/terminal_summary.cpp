@@ -97,6 +97,7 @@ void write_run_links(const RecordBook& book, std::ostream& out) {
                     : "station " + station_of(book, w.retry.file) + ", ")
             << run_place(book, w.retry) << "\n";
     }
+    for (const ReadLink* link : account.doubts_of_other_runs()) out << "no new SN: " << doubt_text(*link, where) << "\n";
     for (const UnknownOldSerial& u : account.unknown_old_serials())
         if (!u.inside_span) write_unknown_old_serial(book, u, out);
 }

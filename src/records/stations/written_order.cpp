@@ -63,9 +63,11 @@ std::vector<std::size_t> eras_by_nearest_end(const std::vector<FileSpan>& spans)
 }
 
 // For each file whose first run read a number later than its own INIT, the
-// file after it by name that ended last before that number (its last run
-// failed, and wrote it): written before it. A file whose span holds the
-// number is another clock's of that hour, no writer.
+// file after it by name that ended last before that number, within the
+// minutes of a run (its last run failed, and wrote it): written before it.
+// A file whose span holds the number is another clock's of that hour, no
+// writer; nor is one that ended long before it (the number was another
+// station's, given later).
 std::map<std::size_t, std::size_t> read_after(const std::vector<FileSpan>& spans) {
     std::map<std::size_t, std::size_t> after;  // the file written before -> the file whose run read it
     for (std::size_t f = 0; f < spans.size(); ++f) {
@@ -73,7 +75,7 @@ std::map<std::size_t, std::size_t> read_after(const std::vector<FileSpan>& spans
         if (!read || *read <= *spans[f].init) continue;
         std::optional<std::size_t> writer;
         for (std::size_t g = f + 1; g < spans.size() && *spans[g].init <= *read; ++g)
-            if (end_of(spans[g]) < *read) writer = g;
+            if (end_of(spans[g]) < *read && *read - end_of(spans[g]) <= kRetryAfterInit) writer = g;
         if (writer) after[*writer] = f;
     }
     return after;

@@ -36,9 +36,9 @@ bool spans_overlap(const std::vector<FileSpan>& spans);
 // the one before it on its era (a busy station's next INIT follows its last
 // run at once).
 // A file whose first run read a number later than its own INIT, from the
-// time of a file after it by name, is written after that file (a set-back
-// between a failed write and its retry, where the spans alone may not
-// overlap). Past a few eras (a clock that starts at the same hour at every
+// minutes after the end of a file after it by name, is written after that
+// file (a set-back between a failed write and its retry, where the spans
+// alone may not overlap); a number of hours after is another station's. Past a few eras (a clock that starts at the same hour at every
 // boot) each file goes on the era whose last file ended nearest before it.
 // Files that overlap nothing and read no later time stay in the order of
 // names; a file without a stamp stays after the file before it by name.

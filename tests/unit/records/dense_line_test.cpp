@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <set>
+#include <cstring>
 
 #include "records_test_fixture.h"
 #include "lookups_alone.h"
@@ -206,6 +207,39 @@ TEST_F(DenseLineTest, TwoProgramsInOneFolder) {
     o.two_programs_in_one_folder = true;
     o.only(Kind::Plain, 0.04);
     judge(make_world(o), "two-programs-in-one-folder");
+}
+
+// Lines of other shapes: 5, 7 or 10 stations over 1-3 days, every fourth
+// with two programs in one folder. Seed 101: a clock set back that stays
+// back into the next day; 103: a number three stations gave, one of them
+// read months later by a run without a "New SN"; 112: a group of 32 runs
+// whose choices only the last one decides. DENSE_LINE_SEEDS=FIRST:COUNT
+// judges COUNT worlds from FIRST on instead (every fifth at five times the
+// rates of its kinds).
+Options shaped_line(std::uint32_t seed) {
+    const int stations = seed % 3 == 0 ? 5 : (seed % 3 == 1 ? 10 : 7);
+    Options o = dense_line(seed, stations, 1 + static_cast<int>(seed % 3), 120);
+    o.two_programs_in_one_folder = seed % 4 == 0;
+    if (seed % 5 == 0)
+        for (int k = 1; k < static_cast<int>(Kind::Count); ++k)
+            if (k != static_cast<int>(Kind::ClockSetBack)) o.rates[k] *= 5;
+    return o;
+}
+
+TEST_F(DenseLineTest, LinesOfOtherShapes) {
+    std::vector<std::uint32_t> seeds{101, 103, 112};
+    if (const char* asked = std::getenv("DENSE_LINE_SEEDS")) {
+        const char* colon = std::strchr(asked, ':');
+        ASSERT_NE(colon, nullptr) << "DENSE_LINE_SEEDS=FIRST:COUNT";
+        const auto first = static_cast<std::uint32_t>(std::strtoul(asked, nullptr, 10));
+        const auto count = static_cast<std::uint32_t>(std::strtoul(colon + 1, nullptr, 10));
+        seeds.clear();
+        for (std::uint32_t seed = first; seed < first + count; ++seed) seeds.push_back(seed);
+    }
+    for (const std::uint32_t seed : seeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        judge(make_world(shaped_line(seed)), "shaped-" + std::to_string(seed));
+    }
 }
 
 }  // namespace

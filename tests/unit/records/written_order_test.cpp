@@ -14,6 +14,8 @@ FileSpan s(std::optional<std::int64_t> init, std::optional<std::int64_t> last,
     return FileSpan{init, last, first_read};
 }
 
+constexpr std::int64_t kDay = 86400;
+
 struct OrderCase {
     const char* what;
     std::vector<FileSpan> spans;  // in the order of names
@@ -43,6 +45,10 @@ TEST(WrittenOrder, FilesGoBackIntoAnotherClocksSpanOnlyWhereTheyOverlap) {
          {s(-100000, -90000), s(0, 110, 8000), s(115, 200, 112), s(7000, 7900)}, {0, 3, 1, 2}},
         {"a file of the clock before whose first read is hours after that run is not carried with it",
          {s(-100000, -90000), s(0, 600, 8000), s(7000, 7500, 6990), s(7600, 7900)}, {0, 2, 3, 1}},
+        {"a first read hours after the INIT is another station's number: the file after it by name, ended long before, wrote nothing of it",
+         {s(0, 150), s(kDay - 7046, kDay - 6926, kDay + 148), s(kDay, kDay + 147), s(2 * kDay - 7200, 2 * kDay - 7050, 2 * kDay + 60),
+          s(2 * kDay - 7045, 2 * kDay - 6960)},
+         {0, 2, 1, 3, 4}},
         {"set back further than the era before began: its files sort first, and are written last",
          {s(-1000, -900), s(50, 500), s(100, 150), s(160, 200)}, {0, 2, 3, 1}},
     };
