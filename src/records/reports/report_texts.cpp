@@ -6,12 +6,44 @@
 
 #include "seconds_count.h"
 
-std::string shown_time(const platform::LocalTime& t) {
+namespace {
+
+void append_digits(std::string& out, int value, int width) {
+    char digits[4];
+    for (int i = width - 1; i >= 0; --i, value /= 10) digits[i] = static_cast<char>('0' + value % 10);
+    out.append(digits, static_cast<std::size_t>(width));
+}
+
+}  // namespace
+
+void append_shown_time(std::string& out, const platform::LocalTime& t) {
+    // By hand: the CSV shows a time on each of millions of rows.
+    const auto two = [](int v) { return v >= 0 && v <= 99; };
+    if (t.year >= 0 && t.year <= 9999 && two(t.month) && two(t.day) && two(t.hour) && two(t.minute) && two(t.second)) {
+        append_digits(out, t.year, 4);
+        out += '-';
+        append_digits(out, t.month, 2);
+        out += '-';
+        append_digits(out, t.day, 2);
+        out += ' ';
+        append_digits(out, t.hour, 2);
+        out += ':';
+        append_digits(out, t.minute, 2);
+        out += ':';
+        append_digits(out, t.second, 2);
+        return;
+    }
     char text[32];
     const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
                                      t.hour, t.minute, t.second);
     // Cannot fail for the fields' int ranges; a text cut to the buffer is still shown.
-    return length < 0 ? std::string() : std::string(text);
+    if (length > 0) out += text;
+}
+
+std::string shown_time(const platform::LocalTime& t) {
+    std::string text;
+    append_shown_time(text, t);
+    return text;
 }
 
 std::string programmed_at(std::uint32_t count) { return shown_time(local_time_from_count(count)); }

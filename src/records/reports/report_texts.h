@@ -10,6 +10,7 @@
 
 // "yyyy-mm-dd hh:nn:ss"
 std::string shown_time(const platform::LocalTime& time);
+void append_shown_time(std::string& out, const platform::LocalTime& time);
 // When the adapter was programmed, read back from the seconds count of its
 // new serial number (local time).
 std::string programmed_at(std::uint32_t count);
