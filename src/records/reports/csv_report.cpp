@@ -34,6 +34,7 @@ public:
     void work() {
         std::string rows;
         try {
+            rows.reserve(kPartBytes + kPartBytes / 8);  // a part and the row that passes it: never grown
             for (std::uint32_t index; (index = next_++) < entries_.size();) {
                 if (parsed_[index]) rows_of(index, rows);
                 if (!pieces_.finish(index, rows)) return;

@@ -1,5 +1,6 @@
 #include "reports/csv_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 
@@ -15,32 +16,77 @@ bool reads_as_formula(std::string_view text) {
     return !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
 }
 
-bool needs_quotes(std::string_view text) {
-    for (const char c : text)
-        if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
-    return false;
+bool needs_quotes(char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; }
+
+// The most a field of TEXT takes: every byte a doubled quote, the quotes and
+// the apostrophe around them.
+std::size_t most_field_bytes(std::string_view text) { return 2 * text.size() + 3; }
+
+// Writes the field at TO, which has room for it; the end of what it wrote.
+// Byte by byte: the fields are a dozen bytes, millions of times.
+char* put_field(char* to, std::string_view text) {
+    if (!reads_as_formula(text)) {
+        char* at = to;
+        bool plain = true;
+        for (const char c : text) {
+            if (needs_quotes(c)) {
+                plain = false;
+                break;
+            }
+            *at++ = c;
+        }
+        if (plain) return at;
+    }
+    char* at = to;
+    *at++ = '"';
+    if (reads_as_formula(text)) *at++ = '\'';
+    for (const char c : text) {
+        if (c == '"') *at++ = '"';
+        *at++ = c;
+    }
+    *at++ = '"';
+    return at;
 }
 
 void append_field(std::string& out, std::string_view text) {
-    const bool formula = reads_as_formula(text);
-    if (!formula && !needs_quotes(text)) {
-        out += text;
-        return;
-    }
-    out += '"';
-    if (formula) out += '\'';
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
+    const std::size_t size = out.size();
+    out.resize(size + most_field_bytes(text));
+    out.resize(static_cast<std::size_t>(put_field(&out[size], text) - out.data()));
 }
 
 // Digits alone: never quoted.
-void append_number(std::string& out, std::uint32_t n) {
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    out.append(digits, end);
+constexpr std::size_t kMostDigits = 10;
+char* put_number(char* to, std::uint32_t n) { return std::to_chars(to, to + kMostDigits, n).ptr; }
+
+constexpr std::size_t kTimeBytes = 19;  // "yyyy-mm-dd hh:nn:ss"
+constexpr std::size_t kMostTimeFieldBytes = 2 * 31 + 3;  // shown_time's longest, quoted
+
+void put_two(char* to, int v) {
+    to[0] = static_cast<char>('0' + v / 10);
+    to[1] = static_cast<char>('0' + v % 10);
+}
+
+// The time as shown_time gives it, where it has that form; else shown_time's.
+char* put_time(char* to, const platform::LocalTime& t, std::string& scratch) {
+    const auto two = [](int v) { return v >= 0 && v <= 99; };
+    if (t.year >= 0 && t.year <= 9999 && two(t.month) && two(t.day) && two(t.hour) && two(t.minute) && two(t.second)) {
+        put_two(to, t.year / 100);
+        put_two(to + 2, t.year % 100);
+        to[4] = '-';
+        put_two(to + 5, t.month);
+        to[7] = '-';
+        put_two(to + 8, t.day);
+        to[10] = ' ';
+        put_two(to + 11, t.hour);
+        to[13] = ':';
+        put_two(to + 14, t.minute);
+        to[16] = ':';
+        put_two(to + 17, t.second);
+        return to + kTimeBytes;
+    }
+    scratch.clear();
+    append_shown_time(scratch, t);
+    return put_field(to, scratch);
 }
 
 }  // namespace
@@ -71,29 +117,36 @@ CsvRows::CsvRows(const LogFileInfo& file, const std::string& station) {
 
 void CsvRows::append(std::string& out, const AdapterRecord& record, const RunFate& fate, const std::string& note) {
     const bool programmed = !record.new_serial.empty();
-    out += shared_;
-    if (record.location) append_number(out, *record.location);
-    out += ',';
-    append_number(out, record.old_serial_line);
-    out += ',';
-    append_field(out, record.old_serial);
-    out += ',';
-    if (programmed) append_number(out, record.new_serial_line);
-    out += ',';
-    append_field(out, record.new_serial);
-    out += ',';
-    if (programmed) {
-        scratch_.clear();
-        append_shown_time(scratch_, local_time_from_count(record.count));
-        append_field(out, scratch_);
-    }
-    out += ',';
-    append_field(out, outcome_text(fate.outcome));
-    out += ',';
-    if (fate.written) append_field(out, serial_text(*fate.written));
-    out += ',';
-    if (fate.replaced_by) append_field(out, serial_text(*fate.replaced_by));
-    out += ',';
-    append_field(out, note);
-    out += "\r\n";
+    const std::string written = fate.written ? serial_text(*fate.written) : std::string();
+    const std::string replaced_by = fate.replaced_by ? serial_text(*fate.replaced_by) : std::string();
+    const char* outcome = outcome_text(fate.outcome);
+    // Room for the longest row these fields make, then the row written into it.
+    const std::size_t size = out.size();
+    out.resize(size + shared_.size() + 3 * kMostDigits + kMostTimeFieldBytes + 13 + 2 +
+               most_field_bytes(record.old_serial) + most_field_bytes(record.new_serial) + most_field_bytes(outcome) +
+               most_field_bytes(written) + most_field_bytes(replaced_by) + most_field_bytes(note));
+    char* at = &out[size];
+    at = std::copy(shared_.begin(), shared_.end(), at);
+    if (record.location) at = put_number(at, *record.location);
+    *at++ = ',';
+    at = put_number(at, record.old_serial_line);
+    *at++ = ',';
+    at = put_field(at, record.old_serial);
+    *at++ = ',';
+    if (programmed) at = put_number(at, record.new_serial_line);
+    *at++ = ',';
+    at = put_field(at, record.new_serial);
+    *at++ = ',';
+    if (programmed) at = put_time(at, local_time_from_count(record.count), scratch_);
+    *at++ = ',';
+    at = put_field(at, outcome);
+    *at++ = ',';
+    at = put_field(at, written);
+    *at++ = ',';
+    at = put_field(at, replaced_by);
+    *at++ = ',';
+    at = put_field(at, note);
+    *at++ = '\r';
+    *at++ = '\n';
+    out.resize(static_cast<std::size_t>(at - out.data()));
 }

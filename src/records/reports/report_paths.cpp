@@ -54,7 +54,7 @@ void check_against_logs(const ReportPlace& report, const std::vector<StationSour
         for (std::size_t s = 0; s < stations.size(); ++s)
             for (const LogFileEntry& log : files[s]) {
                 std::error_code ec;
-                if (system_files::look_at(log.path, ec).same_file(report.file))
+                if (system_files::names_file(log.path, report.file, ec))
                     throw std::runtime_error(given + " is the log file " + stations[s].shown_logs + "/" + log.name +
                                              " of station " + stations[s].name + ": a report never replaces a log");
             }

@@ -33,6 +33,10 @@ FileFacts look_at(const fs::path& path, std::error_code& ec) {
     return facts_of(st);
 }
 
+bool names_file(const fs::path& path, const FileFacts& known, std::error_code& ec) {
+    return look_at(path, ec).same_file(known);
+}
+
 FileFacts look_at_open(std::FILE* file, std::uint64_t& length, std::error_code& ec) {
     ec.clear();
     struct stat st {};
