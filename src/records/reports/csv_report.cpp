@@ -94,8 +94,9 @@ void write_csv_report(RecordBook& book, const std::vector<const LogFileEntry*>& 
     CsvRows::append_header(header);
     out.write(header.data(), static_cast<std::streamsize>(header.size()));
     // A full disk stops every thread at its next part, not after all logs.
-    OrderedPieces pieces([&out](std::string_view text) {
+    OrderedPieces pieces([&](std::string_view text) {
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        csv_file.start_writing_out();
         return static_cast<bool>(out);
     });
     CsvPass pass(book, entries, parsed, pieces);

@@ -88,6 +88,12 @@ void remove_file(const std::filesystem::path& path, std::error_code& ec);
 // Returns its C runtime descriptor, or -1 with ec set.
 int create_new_file(const std::filesystem::path& path, std::error_code& ec);
 
+// Starts the disk writes of what DESCRIPTOR's file holds so far and waits
+// for none of them. On Linux a file that replaces another is all written out
+// in that one step (ext4), so a report of gigabytes would wait there for what
+// could have gone out while the rest was made; elsewhere nothing.
+void start_writing_out(int descriptor);
+
 // Removes a file that was made by create_new_file and no open descriptor
 // holds any more (its program ended without removing it). False when it is
 // held or is no plain file; ec set when it cannot be removed.

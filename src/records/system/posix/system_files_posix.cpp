@@ -97,6 +97,11 @@ int create_new_file(const fs::path& path, std::error_code& ec) {
     return fd;
 }
 
+void start_writing_out(int descriptor) {
+    // Only a hint: where it fails, the writing out happens as it would.
+    (void)::sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 bool remove_unheld_file(const fs::path& path, std::error_code& ec) {
     ec.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);

@@ -217,6 +217,8 @@ int create_new_file(const fs::path& path, std::error_code& ec) {
     return fd;
 }
 
+void start_writing_out(int) {}
+
 bool remove_unheld_file(const fs::path& path, std::error_code& ec) {
     ec.clear();
     if (DeleteFileW(system_path(path).c_str())) return true;
