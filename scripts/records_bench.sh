@@ -39,7 +39,7 @@ measure() {  # measure LABEL ARGS...
   local label=$1
   shift
   python3 - "$label" "$@" <<'PY'
-import resource, subprocess, sys, time
+import os, resource, subprocess, sys, time
 label, args = sys.argv[1], sys.argv[2:]
 started = time.monotonic()
 with open("/dev/null", "w") as sink:
@@ -47,7 +47,8 @@ with open("/dev/null", "w") as sink:
 elapsed = time.monotonic() - started
 usage = resource.getrusage(resource.RUSAGE_CHILDREN)
 peak, cpu = usage.ru_maxrss / 1024, usage.ru_utime + usage.ru_stime
-print(f"| {label} | {elapsed:.1f} s | {cpu:.2f} s | {peak:.0f} MiB | exit code {code} |")
+decimals = int(os.environ.get("MEASURE_DECIMALS", "1"))  # of the time
+print(f"| {label} | {elapsed:.{decimals}f} s | {cpu:.2f} s | {peak:.0f} MiB | exit code {code} |")
 PY
 }
 
@@ -113,17 +114,7 @@ same_bytes() {  # same_bytes WHAT DIGEST DIGEST
 measure_report() {
   local label=$1 row
   shift
-  row=$(python3 - "$label" "$@" <<'PY'
-import resource, subprocess, sys, time
-label, args = sys.argv[1], sys.argv[2:]
-started = time.monotonic()
-with open("/dev/null", "w") as sink:
-    code = subprocess.run(args, stdout=sink).returncode
-elapsed = time.monotonic() - started
-usage = resource.getrusage(resource.RUSAGE_CHILDREN)
-print(f"| {label} | {elapsed:.2f} s | {usage.ru_utime + usage.ru_stime:.2f} s | {usage.ru_maxrss / 1024:.0f} MiB | exit code {code} |")
-PY
-)
+  row=$(MEASURE_DECIMALS=2 measure "$label" "$@")
   echo "$row"
   report_seconds=$(seconds_of "$row")
 }
