@@ -12,8 +12,14 @@ namespace {
 // A spreadsheet takes a cell beginning with one of these for a formula (a
 // device's serial number or a folder's name could run as one). An apostrophe
 // before it makes the cell text.
+// (A switch, not a search of the six: the C library's search is a call per
+// field, and Windows' is slow.)
 bool reads_as_formula(std::string_view text) {
-    return !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
+    if (text.empty()) return false;
+    switch (text[0]) {
+    case '=': case '+': case '-': case '@': case '\t': case '\r': return true;
+    default: return false;
+    }
 }
 
 bool needs_quotes(char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; }
@@ -25,7 +31,8 @@ std::size_t most_field_bytes(std::string_view text) { return 2 * text.size() + 3
 // Writes the field at TO, which has room for it; the end of what it wrote.
 // Byte by byte: the fields are a dozen bytes, millions of times.
 char* put_field(char* to, std::string_view text) {
-    if (!reads_as_formula(text)) {
+    const bool formula = reads_as_formula(text);
+    if (!formula) {
         char* at = to;
         bool plain = true;
         for (const char c : text) {
@@ -39,7 +46,7 @@ char* put_field(char* to, std::string_view text) {
     }
     char* at = to;
     *at++ = '"';
-    if (reads_as_formula(text)) *at++ = '\'';
+    if (formula) *at++ = '\'';
     for (const char c : text) {
         if (c == '"') *at++ = '"';
         *at++ = c;
