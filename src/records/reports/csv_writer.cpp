@@ -11,9 +11,8 @@ namespace {
 
 // A spreadsheet takes a cell beginning with one of these for a formula (a
 // device's serial number or a folder's name could run as one). An apostrophe
-// before it makes the cell text.
-// (A switch, not a search of the six: the C library's search is a call per
-// field, and Windows' is slow.)
+// before it makes the cell text. A switch: a search of the six would be a
+// call to the C library for each field, a slow one on Windows.
 bool reads_as_formula(std::string_view text) {
     if (text.empty()) return false;
     switch (text[0]) {
@@ -65,32 +64,11 @@ void append_field(std::string& out, std::string_view text) {
 constexpr std::size_t kMostDigits = 10;
 char* put_number(char* to, std::uint32_t n) { return std::to_chars(to, to + kMostDigits, n).ptr; }
 
-constexpr std::size_t kTimeBytes = 19;  // "yyyy-mm-dd hh:nn:ss"
 constexpr std::size_t kMostTimeFieldBytes = 2 * 31 + 3;  // shown_time's longest, quoted
 
-void put_two(char* to, int v) {
-    to[0] = static_cast<char>('0' + v / 10);
-    to[1] = static_cast<char>('0' + v % 10);
-}
-
-// The time as shown_time gives it, where it has that form; else shown_time's.
+// The time as shown_time gives it.
 char* put_time(char* to, const platform::LocalTime& t, std::string& scratch) {
-    const auto two = [](int v) { return v >= 0 && v <= 99; };
-    if (t.year >= 0 && t.year <= 9999 && two(t.month) && two(t.day) && two(t.hour) && two(t.minute) && two(t.second)) {
-        put_two(to, t.year / 100);
-        put_two(to + 2, t.year % 100);
-        to[4] = '-';
-        put_two(to + 5, t.month);
-        to[7] = '-';
-        put_two(to + 8, t.day);
-        to[10] = ' ';
-        put_two(to + 11, t.hour);
-        to[13] = ':';
-        put_two(to + 14, t.minute);
-        to[16] = ':';
-        put_two(to + 17, t.second);
-        return to + kTimeBytes;
-    }
+    if (put_shown_time(to, t)) return to + kShownTimeBytes;  // digits first: never quoted
     scratch.clear();
     append_shown_time(scratch, t);
     return put_field(to, scratch);

@@ -8,32 +8,40 @@
 
 namespace {
 
-void append_digits(std::string& out, int value, int width) {
-    char digits[4];
-    for (int i = width - 1; i >= 0; --i, value /= 10) digits[i] = static_cast<char>('0' + value % 10);
-    out.append(digits, static_cast<std::size_t>(width));
+void put_two(char* to, int v) {
+    to[0] = static_cast<char>('0' + v / 10);
+    to[1] = static_cast<char>('0' + v % 10);
 }
 
 }  // namespace
 
-void append_shown_time(std::string& out, const platform::LocalTime& t) {
-    // By hand: the CSV shows a time on each of millions of rows.
+// By hand: the CSV shows a time on each of millions of rows.
+bool put_shown_time(char* to, const platform::LocalTime& t) {
     const auto two = [](int v) { return v >= 0 && v <= 99; };
-    if (t.year >= 0 && t.year <= 9999 && two(t.month) && two(t.day) && two(t.hour) && two(t.minute) && two(t.second)) {
-        append_digits(out, t.year, 4);
-        out += '-';
-        append_digits(out, t.month, 2);
-        out += '-';
-        append_digits(out, t.day, 2);
-        out += ' ';
-        append_digits(out, t.hour, 2);
-        out += ':';
-        append_digits(out, t.minute, 2);
-        out += ':';
-        append_digits(out, t.second, 2);
+    if (t.year < 0 || t.year > 9999 || !two(t.month) || !two(t.day) || !two(t.hour) || !two(t.minute) ||
+        !two(t.second))
+        return false;
+    put_two(to, t.year / 100);
+    put_two(to + 2, t.year % 100);
+    to[4] = '-';
+    put_two(to + 5, t.month);
+    to[7] = '-';
+    put_two(to + 8, t.day);
+    to[10] = ' ';
+    put_two(to + 11, t.hour);
+    to[13] = ':';
+    put_two(to + 14, t.minute);
+    to[16] = ':';
+    put_two(to + 17, t.second);
+    return true;
+}
+
+void append_shown_time(std::string& out, const platform::LocalTime& t) {
+    char text[32];
+    if (put_shown_time(text, t)) {
+        out.append(text, kShownTimeBytes);
         return;
     }
-    char text[32];
     const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
                                      t.hour, t.minute, t.second);
     // Cannot fail for the fields' int ranges; a text cut to the buffer is still shown.
