@@ -36,6 +36,21 @@ struct FindCloser {
 
 bool starts_with(const std::wstring& text, const wchar_t* start) { return text.rfind(start, 0) == 0; }
 
+// The file index every FileFacts of this program takes, so that facts with
+// and without the volume compare alike (on NTFS it is the index
+// GetFileInformationByHandle gives; ReFS may give that one shortened).
+bool file_index(HANDLE handle, std::uint64_t& index, std::error_code& ec) {
+    FILE_INTERNAL_INFORMATION internal{};
+    IO_STATUS_BLOCK io{};
+    const NTSTATUS status = NtQueryInformationFile(handle, &io, &internal, sizeof internal, FileInternalInformation);
+    if (status < 0) {
+        ec.assign(static_cast<int>(RtlNtStatusToDosError(status)), std::system_category());
+        return false;
+    }
+    index = static_cast<std::uint64_t>(internal.IndexNumber.QuadPart);
+    return true;
+}
+
 FileFacts facts_of_handle(HANDLE handle, std::uint64_t& length, std::error_code& ec) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info)) {
@@ -48,6 +63,8 @@ FileFacts facts_of_handle(HANDLE handle, std::uint64_t& length, std::error_code&
                                                                       : Kind::Other;
     facts.volume = info.dwVolumeSerialNumber;
     facts.index = static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+    std::error_code index_ec;  // none (a device, a pipe): the index it has is all there is
+    (void)file_index(handle, facts.index, index_ec);
     length = static_cast<std::uint64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
     return facts;
 }
@@ -62,17 +79,9 @@ FileFacts facts_without_volume(HANDLE handle, std::uint64_t& length, std::error_
         ec = last_error();
         return {};
     }
-    FILE_INTERNAL_INFORMATION internal{};
-    IO_STATUS_BLOCK io{};
-    const NTSTATUS status =
-        NtQueryInformationFile(handle, &io, &internal, sizeof internal, FileInternalInformation);
-    if (status < 0) {
-        ec.assign(static_cast<int>(RtlNtStatusToDosError(status)), std::system_category());
-        return {};
-    }
     FileFacts facts;
+    if (!file_index(handle, facts.index, ec)) return {};
     facts.kind = standard.Directory ? Kind::Folder : GetFileType(handle) == FILE_TYPE_DISK ? Kind::File : Kind::Other;
-    facts.index = static_cast<std::uint64_t>(internal.IndexNumber.QuadPart);
     length = static_cast<std::uint64_t>(standard.EndOfFile.QuadPart);
     return facts;
 }
