@@ -156,8 +156,67 @@ measure_records "lookup $old_sn (on 10 stations) and its chains" "grep -rlF $old
 measure_records "lookup of a $batch (--serial-file)" "grep -rhF -f ($batch)" - "${logs[@]}" --serial-file "$dir/returned-batch.txt"
 [ "${LOOKUP_ONLY:-}" = 1 ] && exit 0
 measure_records "summary only" "read the logs: cat" "$count" "${logs[@]}"
-measure_records "summary and CSV" "read the logs: cat" "$count" "${logs[@]}" --csv "$dir/records.csv"
-measure_records "summary, CSV and HTML" "read the logs: cat" "$count" "${logs[@]}" --csv "$dir/records.csv" --html "$dir/records.html"
+
+# --- The reports: the CSV and the page, native and under Wine. -------------
+# Beside what the disk needs for the same bytes, measured in this run: the
+# logs read (cat) and a file of the CSV's size written over an older one in
+# the same folder (dd), as each run's report replaces the one before it; the
+# page beside the run with the CSV alone. The Windows build's reports are
+# compared byte for byte with the native ones (the page's time of making and
+# the Z: before the folders aside). RECORDS_WINE=0 leaves the Windows build out.
+now_label() { if [ -n "${RECORDS_BEFORE:-}" ]; then echo "$1 (now)"; else echo "$1"; fi; }
+# digest FILE [page|wine-page]: of the bytes, the page's time of making aside.
+digest() {
+  case "${2:-}" in
+    page) sed 's/Report of [0-9: -]* (local time)/Report of (local time)/' "$1" | sha1sum | cut -d' ' -f1 ;;
+    wine-page) sed 's/Report of [0-9: -]* (local time)/Report of (local time)/; s#Z:/#/#g' "$1" | sha1sum | cut -d' ' -f1 ;;
+    *) sha1sum <"$1" | cut -d' ' -f1 ;;
+  esac
+}
+same_bytes() {  # same_bytes WHAT DIGEST DIGEST
+  if [ "$2" = "$3" ]; then echo "records bench: $1 byte for byte the same"; else echo "records bench: $1 DIFFER"; fi
+}
+csv="$dir/records.csv" html="$dir/records.html"
+"$records" "${logs[@]}" --csv "$csv" --html "$html" >/dev/null || true  # the reports each run replaces
+csv_mib=$(($(stat -c %s "$csv") / 1048576))
+write_yardstick="$dir/write-yardstick"
+dd if=/dev/zero of="$write_yardstick" bs=1M count="$csv_mib" status=none  # the older file it replaces
+measure "write the CSV's bytes: dd of $csv_mib MiB" - - /dev/null dd if=/dev/zero of="$write_yardstick" bs=1M count="$csv_mib" status=none
+rm -f "$write_yardstick"
+python3 - "$figures" "write the CSV's bytes: dd of $csv_mib MiB" <<'PY'
+import sys
+known = {}
+for row in open(sys.argv[1]):
+    name, *values = row.rstrip("\n").split("\t")
+    known[name] = [float(v) for v in values]
+r, w = known["read the logs: cat"], known[sys.argv[2]]
+with open(sys.argv[1], "a") as f:
+    f.write(f"read the logs and write the CSV's bytes\t{r[0] + w[0]}\t{r[1] + w[1]}\t0\n")
+print(f"| read the logs and write the CSV's bytes (the two above) | {r[0] + w[0]:.2f} s | {r[1] + w[1]:.2f} s | | | | |")
+PY
+measure_records "summary and CSV" "read the logs and write the CSV's bytes" "$count" "${logs[@]}" --csv "$csv"
+measure_records "summary, CSV and HTML" "$(now_label "summary and CSV")" "$count" "${logs[@]}" --csv "$csv" --html "$html"
+echo "records bench: CSV $(du -h "$csv" | cut -f1), HTML $(du -h "$html" | cut -f1)"
+if [ "${RECORDS_WINE:-1}" != 0 ]; then
+  now_csv=$(digest "$csv") now_html=$(digest "$html" page)
+  cmake --preset x86_64 >/dev/null
+  nice cmake --build build/x86_64 -j2 --target progtool-records >/dev/null
+  # shellcheck disable=SC1091
+  . scripts/wine_env.sh 2>/dev/null
+  exe=build/x86_64/progtool-records.exe
+  wine_logs=()
+  for folder in "${logs[@]}"; do wine_logs+=("Z:$(cd "$folder" && pwd)"); done
+  wine_csv="Z:$(cd "$dir" && pwd)/records.csv" wine_html="Z:$(cd "$dir" && pwd)/records.html"
+  "$WINE64" "$exe" --help >/dev/null  # the session's first start
+  measure "summary only (Windows build, Wine)" "$(now_label "summary only")" "$count" "$out/wine-summary.txt" "$WINE64" "$exe" "${wine_logs[@]}"
+  measure "summary and CSV (Windows build, Wine)" "$(now_label "summary and CSV")" "$count" /dev/null "$WINE64" "$exe" "${wine_logs[@]}" --csv "$wine_csv"
+  measure "summary, CSV and HTML (Windows build, Wine)" "$(now_label "summary, CSV and HTML")" "$count" /dev/null \
+    "$WINE64" "$exe" "${wine_logs[@]}" --csv "$wine_csv" --html "$wine_html"
+  same_bytes "CSV (Windows and native)" "$(digest "$csv")" "$now_csv"
+  same_bytes "HTML (Windows and native)" "$(digest "$html" wine-page)" "$now_html"
+fi
+# --- end of the reports ------------------------------------------------------
+
 # The dense line: a number given in the same second at two or three
 # stations, failed runs whose writes landed, adapters back again.
 measure "dense line: read the logs: cat" - "$dense_count" /dev/null cat "${dense_files[@]}"
@@ -165,5 +224,4 @@ measure_records "dense line: summary only" "dense line: read the logs: cat" "$de
 dense_sn=$(grep -h -m1 '^New SN: ' "$(find "$dense/logs/S5/logs" -name '*.log' | sort | sed -n 500p)" | tr -d '\r' | cut -c9-)
 measure "dense line: grep -rlF $dense_sn" - - /dev/null grep -rlF "$dense_sn" "$dense/logs"
 measure_records "dense line: lookup $dense_sn and its chain" "dense line: grep -rlF $dense_sn" - "${dense_logs[@]}" --serial "$dense_sn"
-echo "records bench: CSV $(du -h "$dir/records.csv" | cut -f1), HTML $(du -h "$dir/records.html" | cut -f1)"
 echo "records bench: $(uptime)"

@@ -5,7 +5,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "reports/csv_writer.h"
+#include "reports/csv_report.h"
 #include "reports/html_report.h"
 #include "reading/line_reader.h"
 #include "reading/first_look.h"
@@ -59,37 +59,6 @@ std::vector<std::string> read_serial_file(const std::filesystem::path& path) {
         start = end + 1;
     }
     return serials;
-}
-
-// A run's row says whether a later run replaced its serial number, which
-// only the last log can tell: the rows are written from a second reading of
-// the logs, once the book is complete, each file to the length the first
-// reading saw. A file put in its place or cut since holds other rows than
-// the summary counted: a finding, and its rows are left out.
-void write_csv(RecordBook& book, const std::vector<const LogFileEntry*>& entries, const std::vector<char>& parsed,
-               const std::filesystem::path& path) {
-    ReportFile csv_file(path);
-    CsvWriter csv(csv_file.stream());
-    const FilePlace where = book_file_place(book);
-    for (std::uint32_t index = 0; index < entries.size(); ++index) {
-        if (!parsed[index]) continue;
-        std::string changed;
-        OpenLogFile file(open_as_seen(entries[index]->path, entries[index]->seen, changed));
-        if (!changed.empty()) book.add_unreadable(index, 0, changed + ": its rows are not in the CSV");
-        if (!file) continue;  // gone since: the summary counted what it held
-        const LogFileInfo& info = book.files()[index];
-        const ParseTarget target{
-            [&](const AdapterRecord& record) {
-                const RunFate fate = book.account().fate(record);
-                csv.write(record, info, book.stations()[info.station].name, fate,
-                          fate.doubt ? doubt_text(*fate.doubt, where) : std::string());
-            },
-            [](std::uint32_t, const std::string&) {}};
-        // Its faults are in the summary already.
-        (void)parse_log_file(file.get(), index, target, entries[index]->seen.reading_limit());
-        csv_file.check_written();  // a full disk: stop now, not after all logs
-    }
-    csv_file.commit();
 }
 
 }  // namespace
@@ -225,7 +194,7 @@ int run_plan(const RecordsPlan& plan, const RecordsOptions& options, std::ostrea
         return open_as_seen(entries[file]->path, entries[file]->seen, changed);
     });
 
-    if (options.csv) write_csv(book, entries, parsed, *options.csv);
+    if (options.csv) write_csv_report(book, entries, parsed, *options.csv);
     if (options.html) {
         ReportFile html(*options.html);
         write_html_report(book, html.stream());

@@ -8,18 +8,10 @@
 #include <thread>
 #include <vector>
 
-#ifdef __linux__
-#include <sched.h>
-#endif
+#include "system/cores.h"
 
 // The cores this process may run on (its affinity), at least one.
-inline unsigned worker_threads() {
-#ifdef __linux__
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
-#endif
-    return std::max(1u, std::thread::hardware_concurrency());
-}
+inline unsigned worker_threads() { return usable_cores(); }
 
 // Runs JOB(0) .. JOB(N - 1) on THREADS (the calling thread one of them), or
 // on the cores;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -9,7 +10,36 @@ constexpr const char* kLoneLineFeed = "line ends with LF alone, not CR LF";
 constexpr const char* kOverlong = "line longer than 4096 bytes";
 constexpr const char* kCutLine = "the file ends inside this line (no CR LF): cut short or still being written";
 
+// Blocks kept for the next files read: a fresh megabyte for each of
+// thousands of files costs Windows' heap (under Wine: a mapping and its page
+// faults, 0.4 ms a file) more than reading the file.
+constexpr std::size_t kKeptBlocks = 16;
+std::mutex g_kept_mutex;
+std::vector<std::vector<char>> g_kept_blocks;
+
+std::vector<char> take_block(std::size_t size) {
+    {
+        std::lock_guard<std::mutex> lock(g_kept_mutex);
+        if (!g_kept_blocks.empty()) {
+            std::vector<char> block = std::move(g_kept_blocks.back());
+            g_kept_blocks.pop_back();
+            return block;
+        }
+    }
+    return std::vector<char>(size);
+}
+
+void keep_block(std::vector<char>&& block) {
+    std::lock_guard<std::mutex> lock(g_kept_mutex);
+    if (g_kept_blocks.size() < kKeptBlocks) g_kept_blocks.push_back(std::move(block));
+}
+
 }  // namespace
+
+LineReader::LineReader(std::FILE* file, std::uint64_t limit)
+    : file_(file), block_(take_block(kBlockBytes)), left_(limit) {}
+
+LineReader::~LineReader() { keep_block(std::move(block_)); }
 
 std::FILE* open_log_for_reading(const std::filesystem::path& path) {
 #ifdef _WIN32

@@ -24,8 +24,10 @@ public:
     // Reads no further than LIMIT bytes: the length the file had when the
     // run first looked at it, so that every reading of a log that grows
     // meanwhile ends at the same line.
-    explicit LineReader(std::FILE* file, std::uint64_t limit = kWholeFile)
-        : file_(file), block_(kBlockBytes), left_(limit) {}
+    explicit LineReader(std::FILE* file, std::uint64_t limit = kWholeFile);
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
     static constexpr std::uint64_t kWholeFile = ~std::uint64_t{0};
 
     // The next line; false at the end of the file or on a read error (see

@@ -65,6 +65,7 @@ ReportFile::ReportFile(const fs::path& target) : target_(target) {
         clear_left_temporaries(target);
         const int fd = create_temporary_beside(target, temporary_);
         removal_.emplace(system_files::system_path(temporary_), fd);
+        descriptor_ = fd;
         file_ = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(fd, std::ios::out | std::ios::binary, kBufferBytes);
     }
     out_.rdbuf(file_.get());
@@ -85,6 +86,11 @@ void ReportFile::fail(const std::string& why) {
 
 void ReportFile::check_written() {
     if (!out_) fail("");
+}
+
+void ReportFile::start_writing_out() {
+    if (descriptor_ < 0 || !out_.flush()) return;
+    system_files::start_writing_out(descriptor_);
 }
 
 void ReportFile::commit() {

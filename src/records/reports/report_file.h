@@ -25,6 +25,9 @@ public:
     std::ostream& stream() { return out_; }
     // Throws std::runtime_error once a write has failed.
     void check_written();
+    // What is written so far starts on its way to the disk now, beside the
+    // writing of the rest (see system_files::start_writing_out).
+    void start_writing_out();
     // Puts the complete report in its place; throws std::runtime_error.
     void commit();
 
@@ -36,5 +39,6 @@ private:
     std::unique_ptr<std::filebuf> file_;
     std::ostream out_{nullptr};
     std::optional<RemovedIfInterrupted> removal_;
+    int descriptor_ = -1;  // of the temporary file
     bool committed_ = false;
 };

@@ -53,8 +53,12 @@ void check_against_logs(const ReportPlace& report, const std::vector<StationSour
     if (report.file.kind != Kind::Missing)
         for (std::size_t s = 0; s < stations.size(); ++s)
             for (const LogFileEntry& log : files[s]) {
+                // Its first look's file index tells almost every log apart
+                // without opening it again (thousands of them, under Wine
+                // a tenth of a millisecond each).
+                if (log.seen.seen && log.seen.identity.index != report.file.index) continue;
                 std::error_code ec;
-                if (system_files::look_at(log.path, ec).same_file(report.file))
+                if (system_files::names_file(log.path, report.file, ec))
                     throw std::runtime_error(given + " is the log file " + stations[s].shown_logs + "/" + log.name +
                                              " of station " + stations[s].name + ": a report never replaces a log");
             }

@@ -6,12 +6,52 @@
 
 #include "seconds_count.h"
 
-std::string shown_time(const platform::LocalTime& t) {
+namespace {
+
+void put_two(char* to, int v) {
+    to[0] = static_cast<char>('0' + v / 10);
+    to[1] = static_cast<char>('0' + v % 10);
+}
+
+}  // namespace
+
+// By hand: the CSV shows a time on each of millions of rows.
+bool put_shown_time(char* to, const platform::LocalTime& t) {
+    const auto two = [](int v) { return v >= 0 && v <= 99; };
+    if (t.year < 0 || t.year > 9999 || !two(t.month) || !two(t.day) || !two(t.hour) || !two(t.minute) ||
+        !two(t.second))
+        return false;
+    put_two(to, t.year / 100);
+    put_two(to + 2, t.year % 100);
+    to[4] = '-';
+    put_two(to + 5, t.month);
+    to[7] = '-';
+    put_two(to + 8, t.day);
+    to[10] = ' ';
+    put_two(to + 11, t.hour);
+    to[13] = ':';
+    put_two(to + 14, t.minute);
+    to[16] = ':';
+    put_two(to + 17, t.second);
+    return true;
+}
+
+void append_shown_time(std::string& out, const platform::LocalTime& t) {
     char text[32];
+    if (put_shown_time(text, t)) {
+        out.append(text, kShownTimeBytes);
+        return;
+    }
     const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
                                      t.hour, t.minute, t.second);
     // Cannot fail for the fields' int ranges; a text cut to the buffer is still shown.
-    return length < 0 ? std::string() : std::string(text);
+    if (length > 0) out += text;
+}
+
+std::string shown_time(const platform::LocalTime& t) {
+    std::string text;
+    append_shown_time(text, t);
+    return text;
 }
 
 std::string programmed_at(std::uint32_t count) { return shown_time(local_time_from_count(count)); }

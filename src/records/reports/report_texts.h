@@ -10,6 +10,11 @@
 
 // "yyyy-mm-dd hh:nn:ss"
 std::string shown_time(const platform::LocalTime& time);
+void append_shown_time(std::string& out, const platform::LocalTime& time);
+// Its 19 bytes at TO, where each field has its width (a year of four digits);
+// false, and nothing written, where shown_time gives printf's longer text.
+inline constexpr std::size_t kShownTimeBytes = 19;
+bool put_shown_time(char* to, const platform::LocalTime& time);
 // When the adapter was programmed, read back from the seconds count of its
 // new serial number (local time).
 std::string programmed_at(std::uint32_t count);

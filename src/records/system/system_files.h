@@ -37,8 +37,17 @@ struct FileFacts {
 // cannot be looked at (no permission, a loop of links).
 FileFacts look_at(const std::filesystem::path& path, std::error_code& ec);
 
+// Whether PATH names the file KNOWN (links followed), as look_at(path).same_file(known)
+// says, but on Windows the volume is asked for only where the file index is
+// the same: a report is compared so with each of thousands of logs.
+bool names_file(const std::filesystem::path& path, const FileFacts& known, std::error_code& ec);
+
 // Which file an open file is, and its length now (a log may grow while it is
-// read); ec set when the system cannot say.
+// read); ec set when the system cannot say. For a file opened again by the
+// same path, to tell whether another file was put there meanwhile: on
+// Windows its volume is left 0 (asking for it costs Wine a question to another
+// process, for each of thousands of logs), so compare it only with another
+// look_at_open's facts.
 FileFacts look_at_open(std::FILE* file, std::uint64_t& length, std::error_code& ec);
 
 struct FolderEntry {
@@ -78,6 +87,12 @@ void remove_file(const std::filesystem::path& path, std::error_code& ec);
 // over), and held while open so that remove_unheld_file leaves it alone.
 // Returns its C runtime descriptor, or -1 with ec set.
 int create_new_file(const std::filesystem::path& path, std::error_code& ec);
+
+// Starts the disk writes of what DESCRIPTOR's file holds so far and waits
+// for none of them. On Linux a file that replaces another is all written out
+// in that one step (ext4), so a report of gigabytes would wait there for what
+// could have gone out while the rest was made; elsewhere nothing.
+void start_writing_out(int descriptor);
 
 // Removes a file that was made by create_new_file and no open descriptor
 // holds any more (its program ended without removing it). False when it is

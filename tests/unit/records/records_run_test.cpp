@@ -2,6 +2,7 @@
 // CSV and the HTML, and input that is not what the station writes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -80,6 +81,42 @@ TEST_F(RecordsRunTest, FindsDuplicatesAcrossAndWithinStationsAndAClockSetBack) {
     EXPECT_NE(page.find("data-station=\"A\" data-hour=\"2024-03-15 14:00\" data-count=\"3\""), std::string::npos);
     EXPECT_NE(page.find("data-station=\"B\" data-hour=\"2024-03-15 14:00\" data-count=\"2\""), std::string::npos);
     EXPECT_EQ(page.find("<script"), std::string::npos);
+}
+
+// The rows of many files are made side by side: they still come in the
+// order the files are read, station by station, each file's in line order.
+TEST_F(RecordsRunTest, TheCsvRowsOfManyFilesComeInReadingOrder) {
+    constexpr std::uint32_t kTenOClock = 0x65F41C20;  // 2024-03-15 10:00:00 as a serial number counts it
+    std::vector<std::string> expected;
+    for (const std::string station : {"A", "B"})
+        for (std::uint32_t k = 0; k < 40; ++k) {
+            const std::uint32_t init = kTenOClock + k * 60 + (station == "B" ? 30 : 0);
+            char name[32], serial[16];
+            std::snprintf(name, sizeof name, "2024-03-15-%02u-%02u-%02u.log", 10 + k / 60, k % 60, station == "B" ? 30u : 0u);
+            std::vector<std::string> lines{log_started("289")};
+            for (std::uint32_t run = 1; run <= 3; ++run) {
+                const std::string old = "FT" + station + std::to_string(k * 3 + run);
+                std::snprintf(serial, sizeof serial, "VEK%08X", init + run);
+                lines.push_back(old_sn(old));
+                lines.push_back(new_sn(serial));
+                expected.push_back(station + "," + name + "," + old + "," + serial);
+            }
+            log(station, name, lines);
+        }
+    const fs::path csv = root_ / "out.csv";
+    ASSERT_EQ(run({"A", "B", "--csv", csv.string()}), kExitClean) << out_;
+    std::istringstream rows(read(csv));
+    std::vector<std::string> found;
+    std::string row;
+    std::getline(rows, row);  // the header
+    while (std::getline(rows, row)) {
+        std::vector<std::string> fields;
+        std::istringstream cells(row);
+        for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+        ASSERT_GE(fields.size(), 8u) << row;
+        found.push_back(fields[0] + "," + fields[1] + "," + fields[5] + "," + fields[7]);
+    }
+    EXPECT_EQ(found, expected);
 }
 
 TEST_F(RecordsRunTest, CleanLogsExitZeroAndNamedStationsAndTheLogsFolderItselfAreTaken) {

@@ -33,6 +33,10 @@ FileFacts look_at(const fs::path& path, std::error_code& ec) {
     return facts_of(st);
 }
 
+bool names_file(const fs::path& path, const FileFacts& known, std::error_code& ec) {
+    return look_at(path, ec).same_file(known);
+}
+
 FileFacts look_at_open(std::FILE* file, std::uint64_t& length, std::error_code& ec) {
     ec.clear();
     struct stat st {};
@@ -91,6 +95,11 @@ int create_new_file(const fs::path& path, std::error_code& ec) {
     // program is killed): it tells another run that the file is in use.
     (void)::flock(fd, LOCK_EX | LOCK_NB);  // just made, so nothing else holds it
     return fd;
+}
+
+void start_writing_out(int descriptor) {
+    // Only a hint: where it fails, the writing out happens as it would.
+    (void)::sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 bool remove_unheld_file(const fs::path& path, std::error_code& ec) {

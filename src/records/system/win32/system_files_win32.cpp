@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+#include <winternl.h>
 
 #include <memory>
 
@@ -35,6 +36,21 @@ struct FindCloser {
 
 bool starts_with(const std::wstring& text, const wchar_t* start) { return text.rfind(start, 0) == 0; }
 
+// The file index every FileFacts of this program takes, so that facts with
+// and without the volume compare alike (on NTFS it is the index
+// GetFileInformationByHandle gives; ReFS may give that one shortened).
+bool file_index(HANDLE handle, std::uint64_t& index, std::error_code& ec) {
+    FILE_INTERNAL_INFORMATION internal{};
+    IO_STATUS_BLOCK io{};
+    const NTSTATUS status = NtQueryInformationFile(handle, &io, &internal, sizeof internal, FileInternalInformation);
+    if (status < 0) {
+        ec.assign(static_cast<int>(RtlNtStatusToDosError(status)), std::system_category());
+        return false;
+    }
+    index = static_cast<std::uint64_t>(internal.IndexNumber.QuadPart);
+    return true;
+}
+
 FileFacts facts_of_handle(HANDLE handle, std::uint64_t& length, std::error_code& ec) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info)) {
@@ -47,8 +63,36 @@ FileFacts facts_of_handle(HANDLE handle, std::uint64_t& length, std::error_code&
                                                                       : Kind::Other;
     facts.volume = info.dwVolumeSerialNumber;
     facts.index = static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+    std::error_code index_ec;  // none (a device, a pipe): the index it has is all there is
+    (void)file_index(handle, facts.index, index_ec);
     length = static_cast<std::uint64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
     return facts;
+}
+
+// What an open file is without its volume's serial number: under Wine that
+// one question goes to another process (half a millisecond, against a tenth
+// for all the rest), and a run asks it of each of thousands of logs.
+FileFacts facts_without_volume(HANDLE handle, std::uint64_t& length, std::error_code& ec) {
+    FILE_STANDARD_INFO standard{};
+    if (handle == INVALID_HANDLE_VALUE ||
+        !GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard)) {
+        ec = last_error();
+        return {};
+    }
+    FileFacts facts;
+    if (!file_index(handle, facts.index, ec)) return {};
+    facts.kind = standard.Directory ? Kind::Folder : GetFileType(handle) == FILE_TYPE_DISK ? Kind::File : Kind::Other;
+    length = static_cast<std::uint64_t>(standard.EndOfFile.QuadPart);
+    return facts;
+}
+
+// Opened to be looked at: no read or write access asked, so that no sharing
+// rule of another program's open (a station's log) can refuse it. Links are
+// followed.
+HANDLE open_to_look_at(const fs::path& path) {
+    return CreateFileW(system_path(path).c_str(), FILE_READ_ATTRIBUTES,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 }  // namespace
@@ -91,12 +135,7 @@ std::string not_a_file_of_its_own(const fs::path& resolved) {
 
 FileFacts look_at(const fs::path& path, std::error_code& ec) {
     ec.clear();
-    // No read or write access asked: no sharing rule of another program's
-    // open (a station's log) can refuse it. Links are followed.
-    std::unique_ptr<void, HandleCloser> file(
-        CreateFileW(system_path(path).c_str(), FILE_READ_ATTRIBUTES,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    std::unique_ptr<void, HandleCloser> file(open_to_look_at(path));
     if (file.get() == INVALID_HANDLE_VALUE) {
         if (!is_absent(GetLastError())) ec = last_error();
         return {};
@@ -105,9 +144,24 @@ FileFacts look_at(const fs::path& path, std::error_code& ec) {
     return facts_of_handle(file.get(), length, ec);
 }
 
+bool names_file(const fs::path& path, const FileFacts& known, std::error_code& ec) {
+    ec.clear();
+    if (known.kind == Kind::Missing) return false;
+    std::unique_ptr<void, HandleCloser> file(open_to_look_at(path));
+    if (file.get() == INVALID_HANDLE_VALUE) {
+        if (!is_absent(GetLastError())) ec = last_error();
+        return false;
+    }
+    std::uint64_t length = 0;
+    const FileFacts cheap = facts_without_volume(file.get(), length, ec);
+    if (!ec && cheap.index != known.index) return false;  // another file, on whatever volume
+    ec.clear();
+    return facts_of_handle(file.get(), length, ec).same_file(known);
+}
+
 FileFacts look_at_open(std::FILE* file, std::uint64_t& length, std::error_code& ec) {
     ec.clear();
-    return facts_of_handle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))), length, ec);
+    return facts_without_volume(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))), length, ec);
 }
 
 std::vector<FolderEntry> list_folder(const fs::path& folder, std::error_code& ec) {
@@ -171,6 +225,8 @@ int create_new_file(const fs::path& path, std::error_code& ec) {
     }
     return fd;
 }
+
+void start_writing_out(int) {}
 
 bool remove_unheld_file(const fs::path& path, std::error_code& ec) {
     ec.clear();
