@@ -133,7 +133,7 @@ first_after() {  # first_after PREFIX: the serial number of the first such line 
 }
 new_sn=$(first_after "New SN: ")
 old_sn=$(first_after "Old SN: ")
-logs=("$dir"/logs/station-*)
+logs=("$PWD/$dir"/logs/station-*)  # absolute: the Windows build is given the same folders after Z:
 dense_logs=("$dense"/logs/S*)
 mapfile -t log_files < <(find "$dir/logs" -name '*.log' | sort)
 mapfile -t dense_files < <(find "$dense/logs" -name '*.log' | sort)

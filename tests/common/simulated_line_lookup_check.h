@@ -53,16 +53,18 @@ inline std::vector<std::string> compare_lookup(const World& world, const std::st
         const auto t = truth.find(serial);
         if (t == truth.end()) continue;
         std::set<std::string> chains;
-        bool doubt = false;
+        bool doubt = false, cut = false;
         for (const std::string& line : lines_of(block)) {
             if (line[0] != ' ') continue;
             if (line.rfind("  chain: ", 0) == 0) chains.insert(line.substr(9));
             else if (line.rfind("  station ", 0) != 0) doubt = true;  // what the logs cannot tell, or only make likely
+            if (line.rfind("  more chains fit the logs than the ", 0) == 0) cut = true;
         }
         std::string got;
         for (const std::string& c : chains) got += "\n    said: " + c;
+        // Where the lookup says it gave only some of the chains the logs allow, the others may be missing.
         for (const std::string& chain : t->second)
-            if (chains.count(chain) == 0) wrong.push_back(serial + ": chain not said: " + chain + got);
+            if (chains.count(chain) == 0 && !cut) wrong.push_back(serial + ": chain not said: " + chain + got);
         if (!doubt && chains != t->second)
             for (const std::string& chain : chains)
                 if (t->second.count(chain) == 0) wrong.push_back(serial + ": chain said, no doubt named, not true: " + chain);

@@ -333,6 +333,10 @@ std::vector<SerialSource> AdapterAccount::outputs_of(const AccountRun& run) cons
     std::vector<SerialSource> outputs;
     if (const auto writes = possible_writes_.find(place_key(run.place)); writes != possible_writes_.end())
         for (const std::uint32_t count : writes->second) outputs.push_back(written_source(run, count));
+    // The write the counts take first: its chain is shown first.
+    if (const auto written = written_at_.find(place_key(run.place)); written != written_at_.end())
+        std::stable_partition(outputs.begin(), outputs.end(),
+                              [&](const SerialSource& s) { return s.count == written->second; });
     return outputs;
 }
 
@@ -538,7 +542,10 @@ void AdapterAccount::extend(std::vector<Reading>& done, Reading reading, const S
         }
     bool may_stop = onward.empty();
     for (const auto& [link, next] : onward) {
-        if (done.size() >= kMostReadings) return;
+        if (done.size() >= kMostReadings) {
+            readings_cut_ = true;
+            return;
+        }
         Reading further = reading;
         if (link->doubtful()) further.doubts.push_back(link);
         if (link->sources.size() > 1) {
@@ -565,7 +572,10 @@ void AdapterAccount::extend_back(std::vector<Reading>& out, Reading tail, const 
     }
     const ReadLink& l = links_[link->second];
     for (const SerialSource& s : l.sources) {
-        if (out.size() >= kMostReadings) return;
+        if (out.size() >= kMostReadings) {
+            readings_cut_ = true;
+            return;
+        }
         Reading r = tail;
         r.serials.insert(r.serials.begin(), s);
         if (l.doubtful() && std::find(r.doubts.begin(), r.doubts.end(), &l) == r.doubts.end()) r.doubts.push_back(&l);
@@ -578,7 +588,8 @@ void AdapterAccount::extend_back(std::vector<Reading>& out, Reading tail, const 
 }
 
 std::vector<Reading> AdapterAccount::readings(const std::vector<SerialSource>& from_given,
-                                              const std::vector<RunPlace>& from_read) const {
+                                              const std::vector<RunPlace>& from_read, bool* cut) const {
+    readings_cut_ = false;
     std::vector<Reading> all;
     for (const SerialSource& g : from_given) {
         std::vector<Reading> onward;
@@ -616,5 +627,6 @@ std::vector<Reading> AdapterAccount::readings(const std::vector<SerialSource>& f
         if (r.serials.empty()) keys.push_back(0);
         if (seen.insert(keys).second) unique.push_back(std::move(r));
     }
+    if (cut) *cut = readings_cut_;
     return unique;
 }

@@ -150,9 +150,10 @@ public:
 
     // The chains through a serial number: every reading of the adapters that
     // carried it. FROM_GIVEN: its sources; FROM_READ: runs that read it while
-    // no log says where it came from (a factory's serial number).
+    // no log says where it came from (a factory's serial number). CUT: set
+    // when the logs allow more chains than are given (a few dozen at most).
     std::vector<Reading> readings(const std::vector<SerialSource>& from_given,
-                                  const std::vector<RunPlace>& from_read) const;
+                                  const std::vector<RunPlace>& from_read, bool* cut = nullptr) const;
     std::vector<SerialSource> sources_of(std::uint32_t count) const;
     std::optional<SerialSource> source_given_by(const RunPlace& run) const;
     const AccountRun* run_at(const RunPlace& place) const;
@@ -188,6 +189,7 @@ private:
     void unite(std::uint64_t a, std::uint64_t b);
     std::uint64_t root(std::uint64_t key) const;
     void extend(std::vector<Reading>& done, Reading reading, const SerialSource& at, int depth) const;
+    mutable bool readings_cut_ = false;  // of the last readings()
     void extend_back(std::vector<Reading>& out, Reading tail, const AccountRun& run, int depth) const;
 
     std::vector<std::uint32_t> file_station_;

@@ -125,11 +125,16 @@ bool write_lookup(const SerialLookup& lookup, const std::vector<std::string>& as
             if (!account.link_of(place)) read_from_nowhere.push_back(place);
         }
         std::vector<const ReadLink*> doubts;
-        for (const Reading& reading : account.readings(sources, read_from_nowhere)) {
+        bool cut = false;
+        const std::vector<Reading> chains = account.readings(sources, read_from_nowhere, &cut);
+        for (const Reading& reading : chains) {
             out << "  chain: " << chain_text(reading) << "\n";
             for (const ReadLink* d : reading.doubts)
                 if (std::find(doubts.begin(), doubts.end(), d) == doubts.end()) doubts.push_back(d);
         }
+        if (cut)
+            out << "  more chains fit the logs than the " << chains.size()
+                << " above: look up a serial number of a chain to follow it further\n";
         for (const ReadLink* d : doubts) out << "  " << doubt_text(*d, where) << "\n";
     }
     return all_found;

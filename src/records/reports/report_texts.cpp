@@ -185,6 +185,16 @@ std::string doubt_text(const ReadLink& link, const FilePlace& where) {
                                      places + ")";
         return text + ", read as the old SN at " + at(link.reader.file, link.reader.line);
     }
+    if (link.sources.size() == 1) {
+        // One "New SN" gave it, but in some reading its adapter is another run's, and this one's number from no log.
+        std::string text = serial + " perhaps came from the \"New SN\" at " + places +
+                           ", the logs cannot tell whether (the adapter that got it may be one another run read), read as"
+                           " the old SN at " + at(link.reader.file, link.reader.line);
+        if (link.reader_given)
+            text += ", which gave " + serial_text(link.reader_given->count) + " at " +
+                    at(link.reader_given->file, link.reader_given->line);
+        return text;
+    }
     const bool mixed = std::any_of(link.sources.begin(), link.sources.end(), [](const SerialSource& s) { return s.written; });
     if (mixed) {
         // A "New SN" and failed runs whose seconds hold the number, or failed runs of its own station.

@@ -54,6 +54,9 @@ protected:
         run(args);
         const std::string summary = out_;
         EXPECT_EQ(joined(compare_summary(world, summary)), "") << "summary";
+        // A doubt names several runs, or says why one is in doubt.
+        for (const char* never : {"went to 1 adapters", "one of 1 runs", "one of 1 failed runs"})
+            EXPECT_EQ(summary.find(never), std::string::npos) << never;
         EXPECT_EQ(joined(compare_findings(world, summary)), "") << "findings";
         EXPECT_EQ(joined(compare_csv(world, read(root_ / "r.csv"), summary)), "") << "CSV";
         // The stations named in the other order: the same account.
