@@ -64,14 +64,14 @@ LocalTime system_local_now() {
 namespace {
 
 double counter_milliseconds() {
-    static const double per_millisecond = [] {
+    static const double kCountsPerMillisecond = [] {
         LARGE_INTEGER frequency;
         QueryPerformanceFrequency(&frequency);
         return static_cast<double>(frequency.QuadPart) / 1000.0;
     }();
     LARGE_INTEGER count;
     QueryPerformanceCounter(&count);
-    return static_cast<double>(count.QuadPart) / per_millisecond;
+    return static_cast<double>(count.QuadPart) / kCountsPerMillisecond;
 }
 
 }  // namespace
@@ -83,7 +83,9 @@ double counter_milliseconds() {
 // than asked, and at most a yield's time more.
 void system_sleep_milliseconds(unsigned milliseconds) {
     const double end = counter_milliseconds() + milliseconds;
-    for (double left = milliseconds; left > 0; left = end - counter_milliseconds()) {
+    for (;;) {
+        const double left = end - counter_milliseconds();
+        if (left <= 0) return;
         if (left > 4)
             Sleep(static_cast<DWORD>(left * 0.99) - 2);
         else if (left > 1.5)

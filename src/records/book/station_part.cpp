@@ -25,7 +25,7 @@ void UnreadableLines::add(std::uint32_t& in_file, std::uint32_t file, std::uint3
     listed.push_back(UnreadableLine{file, line, line, std::move(reason)});
 }
 
-StationPart::StationPart(std::size_t station, std::size_t stations, Shared shared)
+StationPart::StationPart(std::size_t station, std::size_t stations, const Shared& shared)
     : station_(station), shared_(shared),
       // The account needs the runs that read a station's serial number, the
       // station's run before each, and the failed runs: not the millions of others.

@@ -39,7 +39,7 @@ public:
         std::vector<SerialUse>* uses = nullptr;
         std::mutex* uses_lock = nullptr;
     };
-    StationPart(std::size_t station, std::size_t stations, Shared shared);
+    StationPart(std::size_t station, std::size_t stations, const Shared& shared);
     // Its tracker gives the runs back to it.
     StationPart(const StationPart&) = delete;
     StationPart& operator=(const StationPart&) = delete;
