@@ -117,7 +117,7 @@ measure_records() {
     case "$arg" in *.csv | *.html) reports+=("$arg") ;; esac
   done
   if [ -n "${RECORDS_BEFORE:-}" ]; then
-    measure "$label (before)" "$yardstick" "$count" "$out/$name.txt.before" "$RECORDS_BEFORE" "$@"
+    measure "$label (before)" "${yardstick/ (now)/ (before)}" "$count" "$out/$name.txt.before" "$RECORDS_BEFORE" "$@"
     for arg in "${reports[@]}"; do mv "$arg" "$arg.before"; done
     measure "$label (now)" "$yardstick" "$count" "$out/$name.txt" "$records" "$@"
     same_outputs "$label" "$out/$name.txt" "${reports[@]}"
