@@ -10,10 +10,16 @@
 # time); the runs boot it as a snapshot and never write to it.
 #
 #   GUEST_CACHE  the folder of entries (default ~/.cache/progtool/guest;
-#                "off": build in the clone, keep nothing)
+#                "off", or no HOME: build in the clone, keep nothing)
 
 guest_cache_dir() {
-    echo "${GUEST_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/progtool/guest}"
+    if [ -n "${GUEST_CACHE:-}" ]; then
+        echo "$GUEST_CACHE"
+    elif [ -n "${XDG_CACHE_HOME:-}" ] || [ -n "${HOME:-}" ]; then
+        echo "${XDG_CACHE_HOME:-$HOME/.cache}/progtool/guest"
+    else
+        echo off
+    fi
 }
 
 guest_cache_files="rootfs.img vmlinuz initrd.img"
