@@ -170,9 +170,9 @@ if ((lanes)); then
   # The 32-bit suite and the release need both Windows builds (the release
   # ships the programs the suites ran); the end-to-end suite and the window
   # fuzzer share build/x86_64 and its Wine prefix, so one follows the other.
-  # The fuzzing (one target at a time, on one core) goes where the Windows
-  # lane has ended, not at the end of the run, where on two cores it would
-  # leave the other idle.
+  # The fuzzing (one target at a time, on one core) follows the window
+  # fuzzer, not the analysis at the end of the run, where on two cores it
+  # would leave the other idle.
   machine_lane() {
     step "the emulated 32-bit machine (image, Wine prefix)" \
       bash -c 'cmake --preset guest && cmake --build --preset guest'
@@ -183,8 +183,8 @@ if ((lanes)); then
     windows_builds
     e2e
     window_fuzzer
-    # Computing from here on, at the computing lane's priority.
-    renice -n 19 -p "$BASHPID" >/dev/null
+    # At this lane's priority: its 30 s per target get the processor they
+    # had at the end of the run.
     fuzzing
   }
   compute_lane() {
