@@ -43,8 +43,8 @@ guest_cache_manifest() {
     for f in $guest_cache_files; do stat -L -c "$f %s %Y" "$dir/$f" || return 1; done
 }
 
-# guest_cache_take OUT: links OUT's image, kernel and initrd to the cached
-# machine of today's inputs, if there is one, sound, and says so. The image
+# guest_cache_take OUT: links OUT's image to the cached machine of today's
+# inputs, if there is one, sound, and says so. The image
 # then comes with its prefix (OUT/cached-key holds the key).
 guest_cache_take() {
     local out="$1" cache key entry f
@@ -59,7 +59,11 @@ guest_cache_take() {
         rm -rf "$entry"
         return 1
     fi
-    for f in $guest_cache_files; do ln -sfn "$entry/$f" "$out/$f"; done
+    # The image linked; the kernel and initrd copied: the build touches
+    # those two outputs after the image (make's rule for a command's other
+    # outputs), which through a link would change the entry.
+    ln -sfn "$entry/rootfs.img" "$out/rootfs.img"
+    cp "$entry/vmlinuz" "$entry/initrd.img" "$out/"
     echo "$key" >"$out/cached-key"
     touch "$entry"
     echo "guest: image and Wine prefix from the cache ($entry)"

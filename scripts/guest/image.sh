@@ -20,7 +20,7 @@ out="${GUEST_DIR:-$root/build/guest}"
 mkdir -p "$out/logs"
 # Half-made outputs must not look finished to the build: the image is made
 # under another name and renamed at the end.
-rm -f "$out/rootfs.img" "$out/rootfs.img.part" "$out/prefix.done" "$out/cached-key"
+rm -f "$out/rootfs.img" "$out/rootfs.img.part" "$out/vmlinuz" "$out/initrd.img" "$out/prefix.done" "$out/cached-key"
 # This host made the machine of these inputs before: its prefix comes with it.
 guest_cache_take "$out" && exit 0
 tree="$out/rootfs"
