@@ -54,6 +54,9 @@ export E2E_RECORDS=$run/progtool-records32.exe
 export TZ=Asia/Kolkata
 # Emulated: every wait of the UI driver gets this many times its time.
 export E2E_TIME_SCALE=${E2E_TIME_SCALE:-6}
+# Each process start takes seconds here: the dense line's case looks up 4 of
+# its serial numbers alone (the host 20), the same check on fewer.
+export E2E_DENSE_LOOKUPS_ALONE=4
 mkdir -p "$E2E_WORK_DIR"
 # A small file system of its own for the tests of a full disk, as on the host.
 mkdir -p /tmp/full-disk && mount -t tmpfs -o size=256k,mode=0777 tmpfs /tmp/full-disk && export E2E_FULL_DISK=/tmp/full-disk

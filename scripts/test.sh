@@ -164,12 +164,15 @@ if ((lanes)); then
   # Xvfb of its own on a free display).
   #
   #   machine  the emulated machine (image, Wine prefix) --+-- 32-bit suite
-  #   windows  i686 build -- x86_64 build -----------------+-- end-to-end (Wine) -- window fuzzer
-  #   compute  native -- sanitizers -----------------------+-- release twice -- analysis -- fuzzing
+  #   windows  i686 build -- x86_64 build -----------------+-- end-to-end (Wine) -- window fuzzer -- fuzzing
+  #   compute  native -- sanitizers -----------------------+-- release twice -- analysis
   #
   # The 32-bit suite and the release need both Windows builds (the release
   # ships the programs the suites ran); the end-to-end suite and the window
   # fuzzer share build/x86_64 and its Wine prefix, so one follows the other.
+  # The fuzzing (one target at a time, on one core) follows the window
+  # fuzzer, not the analysis at the end of the run, where on two cores it
+  # would leave the other idle.
   machine_lane() {
     step "the emulated 32-bit machine (image, Wine prefix)" \
       bash -c 'cmake --preset guest && cmake --build --preset guest'
@@ -180,6 +183,9 @@ if ((lanes)); then
     windows_builds
     e2e
     window_fuzzer
+    # At this lane's priority: its 30 s per target get the processor they
+    # had at the end of the run.
+    fuzzing
   }
   compute_lane() {
     # The Windows builds, the Wine suites and the emulated machine are what
@@ -191,7 +197,6 @@ if ((lanes)); then
     windows_builds_done
     release
     analysis
-    fuzzing
   }
   # A lane stopped from outside stops the step it runs (see stop_step).
   lane() {

@@ -9,7 +9,7 @@ set(guest ${CMAKE_BINARY_DIR})
 add_custom_command(
   OUTPUT ${guest}/rootfs.img ${guest}/vmlinuz ${guest}/initrd.img
   COMMAND ${CMAKE_COMMAND} -E env GUEST_DIR=${guest} bash ${here}/image.sh
-  DEPENDS ${here}/packages ${here}/init ${here}/image.sh ${here}/steps.sh
+  DEPENDS ${here}/packages ${here}/init ${here}/image.sh ${here}/steps.sh ${here}/cache.sh
   COMMENT "guest: image (Debian's archive, mmdebstrap)"
   USES_TERMINAL VERBATIM)
 
@@ -18,7 +18,7 @@ add_custom_command(
   OUTPUT ${guest}/prefix.done
   COMMAND ${CMAKE_COMMAND} -E env GUEST_DIR=${guest} bash ${here}/prefix.sh
   COMMAND ${CMAKE_COMMAND} -E touch ${guest}/prefix.done
-  DEPENDS ${guest}/rootfs.img ${here}/prefix.sh ${here}/guest_env.sh ${here}/run.sh ${here}/steps.sh
+  DEPENDS ${guest}/rootfs.img ${here}/prefix.sh ${here}/guest_env.sh ${here}/run.sh ${here}/steps.sh ${here}/cache.sh
   COMMENT "guest: Wine prefix inside the image"
   USES_TERMINAL VERBATIM)
 

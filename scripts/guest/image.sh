@@ -14,11 +14,15 @@ root="$(cd "$here/../.." && pwd)"
 out="${GUEST_DIR:-$root/build/guest}"
 # shellcheck source=steps.sh
 . "$here/steps.sh"
+# shellcheck source=cache.sh
+. "$here/cache.sh"
 
 mkdir -p "$out/logs"
 # Half-made outputs must not look finished to the build: the image is made
 # under another name and renamed at the end.
-rm -f "$out/rootfs.img" "$out/rootfs.img.part" "$out/prefix.done"
+rm -f "$out/rootfs.img" "$out/rootfs.img.part" "$out/vmlinuz" "$out/initrd.img" "$out/prefix.done" "$out/cached-key"
+# This host made the machine of these inputs before: its prefix comes with it.
+guest_cache_take "$out" && exit 0
 tree="$out/rootfs"
 rm -rf "$tree"
 

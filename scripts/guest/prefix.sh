@@ -10,6 +10,16 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 out="${GUEST_DIR:-$root/build/guest}"
 . "$here/steps.sh"
+# shellcheck source=cache.sh
+. "$here/cache.sh"
+
+# The cached machine has its prefix; another one may be there for today's
+# inputs; else the prefix is made in an image of this clone's own.
+if guest_cache_taken "$out" || guest_cache_take "$out"; then
+    echo "guest: the Wine prefix came with the cached machine"
+    exit 0
+fi
+guest_cache_own "$out"
 
 io="$out/io-prefix"
 rm -rf "$io"
@@ -67,3 +77,4 @@ mark "prefix incomplete"; tail -n 30 /tmp/wineboot.log; exit 1
 JOB
 step "Wine prefix in the guest (boot, wineboot -i, registry, power-off)" 2400 "$out/logs/prefix.log" \
     env GUEST_SNAPSHOT=0 bash "$here/run.sh" "$io" 2300
+guest_cache_store "$out"

@@ -11,6 +11,7 @@
 #include "simulated_line_precision.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <sstream>
@@ -535,6 +536,15 @@ TEST_F(RecordsE2E, ASimulatedLinesRecordAndLookupTellItsTruth) {
     EXPECT_EQ(wrong, "");
 }
 
+// How many serial numbers the dense line's case looks up alone: 20, or
+// E2E_DENSE_LOOKUPS_ALONE. The emulated machine asks for fewer: there each
+// lookup's process start takes seconds, and the first few show the same.
+int dense_lookups_alone() {
+    const char* asked = std::getenv("E2E_DENSE_LOOKUPS_ALONE");
+    const int n = asked ? std::atoi(asked) : 0;
+    return n > 0 ? n : 20;
+}
+
 // A small dense simulated line (10 stations, 1-3 s between runs, every kind
 // of the dense line, two programs in one folder), judged as the unit step
 // judges it: the summary, the findings, the CSV, what the logs decide told
@@ -578,7 +588,7 @@ TEST_F(RecordsE2E, ADenseSimulatedLinesRecordAndLookupTellWhatItsLogsTell) {
     int alone = 0;
     for (const Adapter& a : world.adapters) {
         if (a.steps.size() < 2) continue;
-        if (++alone > 20) break;
+        if (++alone > dense_lookups_alone()) break;
         r = run_records(stations + L"--serial " + ui::widen(a.factory), dir);
         ASSERT_TRUE(r.finished);
         for (const std::string& w : compare_lookup(world, r.out)) wrong.push_back(w);
