@@ -236,6 +236,7 @@ TEST_F(DenseLineTest, LinesOfOtherShapes) {
         ASSERT_NE(colon, nullptr) << "DENSE_LINE_SEEDS=FIRST:COUNT";
         const auto first = static_cast<std::uint32_t>(std::strtoul(asked, nullptr, 10));
         const auto count = static_cast<std::uint32_t>(std::strtoul(colon + 1, nullptr, 10));
+        ASSERT_GT(count, 0u) << "DENSE_LINE_SEEDS=FIRST:COUNT judges no world";
         seeds.clear();
         for (std::uint32_t seed = first; seed < first + count; ++seed) seeds.push_back(seed);
     }
