@@ -165,13 +165,10 @@ measure_records "summary only" "read the logs: cat" "$count" "${logs[@]}"
 # compared byte for byte with the native ones (the page's time of making and
 # the Z: before the folders aside). RECORDS_WINE=0 leaves the Windows build out.
 now_label() { if [ -n "${RECORDS_BEFORE:-}" ]; then echo "$1 (now)"; else echo "$1"; fi; }
-# digest FILE [page|wine-page]: of the bytes, the page's time of making aside.
+# digest FILE [wine]: of the bytes, the report's own time aside (and, for the
+# Windows build's, the Z: before the folders it was given).
 digest() {
-  case "${2:-}" in
-    page) sed 's/Report of [0-9: -]* (local time)/Report of (local time)/' "$1" | sha1sum | cut -d' ' -f1 ;;
-    wine-page) sed 's/Report of [0-9: -]* (local time)/Report of (local time)/; s#Z:/#/#g' "$1" | sha1sum | cut -d' ' -f1 ;;
-    *) sha1sum <"$1" | cut -d' ' -f1 ;;
-  esac
+  if [ "${2:-}" = wine ]; then without_report_time "$1" | sed 's#Z:/#/#g'; else without_report_time "$1"; fi | sha1sum | cut -d' ' -f1
 }
 same_bytes() {  # same_bytes WHAT DIGEST DIGEST
   if [ "$2" = "$3" ]; then echo "records bench: $1 byte for byte the same"; else echo "records bench: $1 DIFFER"; fi
@@ -198,7 +195,7 @@ measure_records "summary and CSV" "read the logs and write the CSV's bytes" "$co
 measure_records "summary, CSV and HTML" "$(now_label "summary and CSV")" "$count" "${logs[@]}" --csv "$csv" --html "$html"
 echo "records bench: CSV $(du -h "$csv" | cut -f1), HTML $(du -h "$html" | cut -f1)"
 if [ "${RECORDS_WINE:-1}" != 0 ]; then
-  now_csv=$(digest "$csv") now_html=$(digest "$html" page)
+  now_csv=$(digest "$csv") now_html=$(digest "$html")
   cmake --preset x86_64 >/dev/null
   nice cmake --build build/x86_64 -j2 --target progtool-records >/dev/null
   # shellcheck disable=SC1091
@@ -213,7 +210,7 @@ if [ "${RECORDS_WINE:-1}" != 0 ]; then
   measure "summary, CSV and HTML (Windows build, Wine)" "$(now_label "summary, CSV and HTML")" "$count" /dev/null \
     "$WINE64" "$exe" "${wine_logs[@]}" --csv "$wine_csv" --html "$wine_html"
   same_bytes "CSV (Windows and native)" "$(digest "$csv")" "$now_csv"
-  same_bytes "HTML (Windows and native)" "$(digest "$html" wine-page)" "$now_html"
+  same_bytes "HTML (Windows and native)" "$(digest "$html" wine)" "$now_html"
 fi
 # --- end of the reports ------------------------------------------------------
 

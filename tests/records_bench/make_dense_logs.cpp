@@ -25,12 +25,15 @@ int main(int argc, char** argv) {
     const int adapters = argc > 3 ? std::atoi(argv[3]) : 2000;
     const auto seed = static_cast<std::uint32_t>(argc > 4 ? std::atoi(argv[4]) : 1);
     const simulated_line::World world = simulated_line::make_world(simulated_line::dense_line(seed, 10, days, adapters));
-    std::size_t runs = world.runs.size();
     for (const auto& [where, bytes] : world.logs) {
         const std::filesystem::path logs = out / world.stations[static_cast<std::size_t>(where.first)] / std::string(kLogDirectory);
         std::filesystem::create_directories(logs);
-        std::ofstream(logs / where.second, std::ios::binary) << bytes;
+        std::ofstream file(logs / where.second, std::ios::binary);
+        if (!(file << bytes) || !file.flush()) {  // a full disk: no benchmark over half the logs
+            std::fprintf(stderr, "make_dense_logs: cannot write %s\n", (logs / where.second).string().c_str());
+            return 1;
+        }
     }
-    std::printf("%zu runs in %zu files\n", runs, world.logs.size());
+    std::printf("%zu runs in %zu files\n", world.runs.size(), world.logs.size());
     return 0;
 }

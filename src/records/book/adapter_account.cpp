@@ -526,7 +526,8 @@ std::optional<SerialSource> AdapterAccount::source_given_by(const RunPlace& run)
 // Onward from a serial number: each run that read it and gave (or wrote)
 // the next one. Where it is one of several sources a run may have read, the
 // adapter may as well have stopped here.
-void AdapterAccount::extend(std::vector<Reading>& done, Reading reading, const SerialSource& at, int depth) const {
+void AdapterAccount::extend(std::vector<Reading>& done, bool& cut, Reading reading, const SerialSource& at,
+                            int depth) const {
     reading.serials.push_back(at);
     std::vector<std::pair<const ReadLink*, SerialSource>> onward;
     if (const auto readers = readers_of_.find({at.key(), at.count}); readers != readers_of_.end() && depth < kDeepestChain)
@@ -543,7 +544,7 @@ void AdapterAccount::extend(std::vector<Reading>& done, Reading reading, const S
     bool may_stop = onward.empty();
     for (const auto& [link, next] : onward) {
         if (done.size() >= kMostReadings) {
-            readings_cut_ = true;
+            cut = true;
             return;
         }
         Reading further = reading;
@@ -552,7 +553,7 @@ void AdapterAccount::extend(std::vector<Reading>& done, Reading reading, const S
             may_stop = true;
             reading.doubts.push_back(link);
         }
-        extend(done, std::move(further), next, depth + 1);
+        extend(done, cut, std::move(further), next, depth + 1);
     }
     if (!may_stop) return;
     // A write that landed is in the chain only as the run that read it tells;
@@ -563,7 +564,8 @@ void AdapterAccount::extend(std::vector<Reading>& done, Reading reading, const S
 }
 
 // Back from the run that gave the first serial number of TAIL to where the logs start its adapter.
-void AdapterAccount::extend_back(std::vector<Reading>& out, Reading tail, const AccountRun& run, int depth) const {
+void AdapterAccount::extend_back(std::vector<Reading>& out, bool& cut, Reading tail, const AccountRun& run,
+                                 int depth) const {
     const auto link = link_of_reader_.find(place_key(run.place));
     if (link == link_of_reader_.end() || depth >= kDeepestChain) {
         tail.first = old_serial_of(run);
@@ -573,14 +575,14 @@ void AdapterAccount::extend_back(std::vector<Reading>& out, Reading tail, const 
     const ReadLink& l = links_[link->second];
     for (const SerialSource& s : l.sources) {
         if (out.size() >= kMostReadings) {
-            readings_cut_ = true;
+            cut = true;
             return;
         }
         Reading r = tail;
         r.serials.insert(r.serials.begin(), s);
         if (l.doubtful() && std::find(r.doubts.begin(), r.doubts.end(), &l) == r.doubts.end()) r.doubts.push_back(&l);
         if (const AccountRun* producer = producer_of(s)) {
-            extend_back(out, std::move(r), *producer, depth + 1);
+            extend_back(out, cut, std::move(r), *producer, depth + 1);
         } else {
             out.push_back(std::move(r));
         }
@@ -589,16 +591,16 @@ void AdapterAccount::extend_back(std::vector<Reading>& out, Reading tail, const 
 
 std::vector<Reading> AdapterAccount::readings(const std::vector<SerialSource>& from_given,
                                               const std::vector<RunPlace>& from_read, bool* cut) const {
-    readings_cut_ = false;
+    bool more = false;
     std::vector<Reading> all;
     for (const SerialSource& g : from_given) {
         std::vector<Reading> onward;
-        extend(onward, Reading{}, g, 0);
+        extend(onward, more, Reading{}, g, 0);
         const AccountRun* producer = producer_of(g);
         for (Reading& r : onward) {
             // extend_back puts the sources before the first one in front.
             if (producer) {
-                extend_back(all, std::move(r), *producer, 0);
+                extend_back(all, more, std::move(r), *producer, 0);
             } else {
                 all.push_back(std::move(r));
             }
@@ -611,7 +613,7 @@ std::vector<Reading> AdapterAccount::readings(const std::vector<SerialSource>& f
         for (const SerialSource& next : outputs_of(*run)) {
             Reading r;
             r.first = old_serial_of(*run);
-            extend(started, r, next, 0);
+            extend(started, more, r, next, 0);
         }
     }
     if (started.empty() && !from_read.empty() && all.empty()) {
@@ -627,6 +629,6 @@ std::vector<Reading> AdapterAccount::readings(const std::vector<SerialSource>& f
         if (r.serials.empty()) keys.push_back(0);
         if (seen.insert(keys).second) unique.push_back(std::move(r));
     }
-    if (cut) *cut = readings_cut_;
+    if (cut) *cut = more;
     return unique;
 }

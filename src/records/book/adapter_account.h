@@ -188,9 +188,9 @@ private:
     void derive();
     void unite(std::uint64_t a, std::uint64_t b);
     std::uint64_t root(std::uint64_t key) const;
-    void extend(std::vector<Reading>& done, Reading reading, const SerialSource& at, int depth) const;
-    mutable bool readings_cut_ = false;  // of the last readings()
-    void extend_back(std::vector<Reading>& out, Reading tail, const AccountRun& run, int depth) const;
+    // CUT: set where the readings reached their most and some were left out.
+    void extend(std::vector<Reading>& done, bool& cut, Reading reading, const SerialSource& at, int depth) const;
+    void extend_back(std::vector<Reading>& out, bool& cut, Reading tail, const AccountRun& run, int depth) const;
 
     std::vector<std::uint32_t> file_station_;
     std::vector<std::string> file_order_;

@@ -167,9 +167,7 @@ private:
         for (std::size_t c = 0; c < r.candidates.size(); ++c) {
             if (forced && forced_choice_ != static_cast<int>(c)) continue;
             const std::size_t s = slots_[i][c];
-            // A failed run wrote one number; a verified run changed the number it read.
-            if (slot_failed_[s] && slot_users_[s] > 0 && slot_count_read_[s] != r.count) continue;
-            if (r.verified && slot_verified_[s] > 0) continue;
+            if (!open_to(r, s)) continue;
             choice_[i] = static_cast<int>(c);
             assigned_[i] = true;
             const std::uint32_t count_before = slot_count_read_[s];
@@ -197,14 +195,20 @@ private:
         return next;
     }
 
+    // Whether slot S, as taken so far, may give reader R its number: a failed
+    // run wrote one number; a verified run changed the number it read.
+    bool open_to(const SourceReader& r, std::size_t s) const {
+        if (slot_failed_[s] && slot_users_[s] > 0 && slot_count_read_[s] != r.count) return false;
+        return !(r.verified && slot_verified_[s] > 0);
+    }
+
     // Whether reader J, not yet assigned, can take its candidate C as things
     // stand. A step of the group's too: a group's time stays bounded.
     bool can_take(std::size_t j, std::size_t c) {
         ++steps_;
         const SourceReader& r = reader(j);
         const std::size_t s = slots_[j][c];
-        if (slot_failed_[s] && slot_users_[s] > 0 && slot_count_read_[s] != r.count) return false;
-        if (r.verified && slot_verified_[s] > 0) return false;
+        if (!open_to(r, s)) return false;
         choice_[j] = static_cast<int>(c);
         assigned_[j] = true;
         const bool fits = take(j, s, +1);
