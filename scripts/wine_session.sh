@@ -227,7 +227,12 @@ case "${1:-}:$#" in
         [ -f "$2" ] && . "$2"
         shift 2
         # Bounded: WINE_RUN_LIMIT seconds (CTest sets it below its own limit,
-        # so that this one ends the program and CTest's is the backstop).
-        exec timeout --kill-after=10 "${WINE_RUN_LIMIT:-3600}" "$wine64" "$@" ;;
+        # so that this one ends the program and CTest's is the backstop). A
+        # start that fails before the program prints anything leaves only its
+        # exit code: it is said, so that whose failure it was can be told.
+        timeout --kill-after=10 "${WINE_RUN_LIMIT:-3600}" "$wine64" "$@"
+        code=$?
+        [ "$code" -eq 0 ] || echo "wine_session: $1 ended with exit code $code" >&2
+        exit "$code" ;;
     *) sed -n '7,14p' "$0" >&2; exit 2 ;;
 esac
